@@ -1,0 +1,86 @@
+#pragma once
+// Component: behaviour and data attached to a scene object. The engine calls its hooks at fixed
+// moments of the frame (see docs/engine.md); every call runs inside the dispatcher's guard, so an
+// exception is logged with the component and its object named, and the frame goes on.
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+class FieldVisitor;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject& Owner() const { return *owner_; }
+    Transform& GetTransform() const;
+
+    bool Enabled() const { return enabled_; }
+    /// Enabling runs OnEnable (and disabling OnDisable) when the object is active in its hierarchy.
+    void SetEnabled(bool enabled);
+    /// Enabled, and its object is active in the hierarchy and live (not a dormant template).
+    bool IsActiveAndEnabled() const;
+
+    /// Registered type name, e.g. "Ostrane.Runtime.CharacterSystem.Character".
+    const char* TypeName() const;
+
+    /// Serialized fields, declared once: drives scene loading, template copies and tools.
+    virtual void Fields(FieldVisitor&) {}
+
+    // Component lookups on the owning object (see SceneObject for their rules).
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInParent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> void GetComponents(std::vector<T*>& out) const;
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+
+    /// Starts a routine owned by this component; it runs at once up to its first wait.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // Lifecycle hooks, called by the engine.
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnFixedStep() {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnRootMotion() {}
+    virtual void OnIKPass(int /*layer*/) {}
+
+    // Engine-internal state, read by the world.
+    bool Created() const { return created_; }
+    bool Started() const { return started_; }
+    bool EnableNotified() const { return enableNotified_; }
+    bool PendingDestroy() const { return pendingDestroy_; }
+
+private:
+    friend class SceneObject;
+    friend class World;
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;         // OnCreate has run
+    bool started_ = false;         // OnStart has run
+    bool enableNotified_ = false;  // OnEnable ran more recently than OnDisable
+    bool pendingDestroy_ = false;
+    const char* typeName_ = nullptr;
+};
+
+} // namespace engine
+
+#include "engine/core/Transform.h"

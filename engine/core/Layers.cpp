@@ -1,0 +1,45 @@
+#include "engine/core/Layers.h"
+
+#include "engine/core/ResetRegistry.h"
+
+#include <array>
+
+namespace engine {
+namespace {
+std::array<std::string, 32>& Names() {
+    static std::array<std::string, 32> names = [] {
+        std::array<std::string, 32> n;
+        n[0] = "Default";
+        return n;
+    }();
+    return names;
+}
+} // namespace
+
+int Layers::NameToLayer(std::string_view name) {
+    auto& n = Names();
+    for (int i = 0; i < 32; ++i)
+        if (!n[i].empty() && n[i] == name) return i;
+    return -1;
+}
+
+const std::string& Layers::LayerToName(int layer) {
+    static const std::string empty;
+    if (layer < 0 || layer > 31) return empty;
+    return Names()[layer];
+}
+
+void Layers::SetLayerName(int layer, std::string name) {
+    if (layer >= 0 && layer < 32) Names()[layer] = std::move(name);
+}
+
+uint32_t Layers::GetMask(std::initializer_list<std::string_view> names) {
+    uint32_t m = 0;
+    for (auto n : names) {
+        int l = NameToLayer(n);
+        if (l >= 0) m |= 1u << l;
+    }
+    return m;
+}
+
+} // namespace engine

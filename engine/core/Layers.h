@@ -1,0 +1,28 @@
+#pragma once
+// Layers (0..31, named in the project settings; 0 is "Default") and tags.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Layers {
+public:
+    /// Index of a named layer, or -1.
+    static int NameToLayer(std::string_view name);
+    /// Name of a layer, or "" when unnamed.
+    static const std::string& LayerToName(int layer);
+    static void SetLayerName(int layer, std::string name);
+    /// Bit mask of the named layers (unknown names are skipped).
+    static uint32_t GetMask(std::initializer_list<std::string_view> names);
+};
+
+/// A set of layers as a bit mask.
+struct LayerMask {
+    uint32_t value = 0;
+    bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
+    static LayerMask Everything() { return {0xFFFFFFFFu}; }
+};
+
+} // namespace engine

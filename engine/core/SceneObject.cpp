@@ -1,0 +1,59 @@
+#include "engine/core/SceneObject.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+SceneObject::SceneObject(std::string name, bool dormant) : name_(std::move(name)), dormant_(dormant) {
+    auto t = std::make_unique<Transform>();
+    transform_ = t.get();
+    t->owner_ = this;
+    components_.push_back(std::move(t));
+}
+
+SceneObject::~SceneObject() {
+    // Transform last: other components may read it while they go.
+    while (!components_.empty()) components_.pop_back();
+}
+
+SceneObject& SceneObject::Create(std::string name) {
+    World& w = World::Get();
+    auto obj = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), true));
+    SceneObject& ref = *obj;
+    w.objects_.push_back(std::move(obj));
+    w.Activate(ref);
+    return ref;
+}
+
+SceneObject& SceneObject::CreateDormant(std::string name) {
+    World& w = World::Get();
+    auto obj = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), true));
+    SceneObject& ref = *obj;
+    w.objects_.push_back(std::move(obj));
+    return ref;
+}
+
+void SceneObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        Log::Error("Layer {} is out of range 0..31 on '{}'", layer, name_);
+        return;
+    }
+    layer_ = layer;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    World::Get().RefreshActive(*this);
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.owner_ = this;
+    components_.push_back(std::move(component));
+    World::Get().OnComponentAttached(c);
+    return c;
+}
+
+} // namespace engine

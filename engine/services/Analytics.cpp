@@ -1,0 +1,214 @@
+#include "engine/services/Analytics.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/services/DataDirectory.h"
+#include "engine/services/LocalClock.h"
+#include "engine/services/internal/AnalyticsOutbox.h"
+#include "engine/services/internal/EventId.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <thread>
+
+namespace engine {
+namespace {
+using Clock = std::chrono::steady_clock;
+
+Clock::duration Seconds(double s) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(0.0, s)));
+}
+
+std::string EventJson(const std::string& id, std::string_view name, const AnalyticsParams& params) {
+    nlohmann::ordered_json event;
+    event["id"] = id;
+    event["name"] = std::string(name);
+    event["time"] = LocalClock::Format(LocalClock::Now());
+    nlohmann::ordered_json values = nlohmann::ordered_json::object();
+    for (const AnalyticsParam& p : params) std::visit([&](const auto& v) { values[p.key] = v; }, p.value);
+    event["params"] = std::move(values);
+    return event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// "http://host:port/path" -> ("http://host:port", "/path").
+bool SplitEndpoint(const std::string& url, std::string& origin, std::string& path) {
+    auto scheme = url.find("://");
+    if (scheme == std::string::npos || (url.compare(0, scheme, "http") != 0 && url.compare(0, scheme, "https") != 0))
+        return false;
+    auto slash = url.find('/', scheme + 3);
+    origin = url.substr(0, slash);
+    path = slash == std::string::npos ? "/" : url.substr(slash);
+    return origin.size() > scheme + 3;
+}
+} // namespace
+
+struct Analytics::Impl {
+    AnalyticsSettings settings;
+    std::unique_ptr<internal::AnalyticsOutbox> outbox;
+    std::string origin, path;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    bool requested = true; // events left from an earlier run go out at start
+    std::atomic<int> failures{0};
+    httplib::Client* client = nullptr; // the worker's, while it runs; guarded by mutex
+    std::thread worker;
+
+    void Run();
+    bool UploadStored(httplib::Client& http);
+    Clock::duration Backoff(int failed) const {
+        double wait = settings.firstRetrySeconds * std::pow(2.0, std::min(failed - 1, 30));
+        return Seconds(std::min(wait, settings.maxRetrySeconds));
+    }
+};
+
+Analytics::Analytics(AnalyticsSettings settings) : impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    m.settings = std::move(settings);
+    m.settings.batchSize = std::max(1, m.settings.batchSize);
+    if (m.settings.outboxFile.empty()) m.settings.outboxFile = DataDirectory::Get() / kOutboxFileName;
+    m.outbox = std::make_unique<internal::AnalyticsOutbox>(m.settings.outboxFile, m.settings.maxStoredEvents);
+    if (m.settings.endpoint.empty()) return;
+    if (!SplitEndpoint(m.settings.endpoint, m.origin, m.path)) {
+        Log::Error("Analytics: the endpoint \"{}\" is not an http(s) URL; events stay on the device",
+                   m.settings.endpoint);
+        return;
+    }
+    m.worker = std::thread([&m] { m.Run(); });
+}
+
+Analytics::~Analytics() {
+    Impl& m = *impl_;
+    {
+        std::lock_guard lock(m.mutex);
+        m.stopping = true;
+        if (m.client) m.client->stop(); // abandon a request in flight
+    }
+    m.wake.notify_all();
+    if (m.worker.joinable()) m.worker.join();
+}
+
+void Analytics::Impl::Run() {
+    httplib::Client http(origin);
+    auto timeout = [](double s) { return std::chrono::duration_cast<std::chrono::microseconds>(Seconds(s)); };
+    http.set_connection_timeout(timeout(settings.connectTimeoutSeconds));
+    http.set_read_timeout(timeout(settings.responseTimeoutSeconds));
+    http.set_write_timeout(timeout(settings.responseTimeoutSeconds));
+    http.set_keep_alive(true);
+
+    std::unique_lock lock(mutex);
+    client = &http;
+    Clock::time_point allowedAt = Clock::now();    // backoff: no attempt before this
+    Clock::time_point lastAttempt = Clock::now();
+    while (!stopping) {
+        const Clock::time_point due =
+            requested ? allowedAt : std::max(allowedAt, lastAttempt + Seconds(settings.uploadIntervalSeconds));
+        if (Clock::now() < due) {
+            wake.wait_until(lock, due);
+            continue;
+        }
+        requested = false;
+        lock.unlock();
+        const bool delivered = UploadStored(http);
+        lock.lock();
+        lastAttempt = Clock::now();
+        if (delivered) {
+            failures = 0;
+            allowedAt = lastAttempt;
+        } else if (!stopping) {
+            ++failures;
+            allowedAt = lastAttempt + Backoff(failures);
+            requested = true; // try again once the wait is over
+        }
+    }
+    client = nullptr;
+}
+
+// Posts stored events batch by batch until none are left; false at the first failed batch.
+bool Analytics::Impl::UploadStored(httplib::Client& http) {
+    for (;;) {
+        std::vector<internal::OutboxEvent> batch = outbox->Oldest(settings.batchSize);
+        if (batch.empty()) return true;
+        std::string body = "{\"events\":[";
+        std::vector<std::int64_t> seqs;
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (i) body += ',';
+            body += batch[i].json;
+            seqs.push_back(batch[i].seq);
+        }
+        body += "]}";
+        httplib::Result answer = http.Post(path.c_str(), body, "application/json");
+        if (!answer) {
+            if (!stopping)
+                Log::Warning("Analytics: upload to {} failed ({}); will retry", settings.endpoint,
+                             httplib::to_string(answer.error()));
+            return false;
+        }
+        if (answer->status < 200 || answer->status > 299) {
+            Log::Warning("Analytics: the collector answered {}; will retry", answer->status);
+            return false;
+        }
+        outbox->Remove(seqs);
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) return true;
+        }
+    }
+}
+
+namespace {
+struct Shared {
+    AnalyticsSettings settings;
+    std::unique_ptr<Analytics> instance;
+};
+
+Shared& Process() {
+    static Shared shared;
+    return shared;
+}
+
+const bool g_reset = ResetRegistry::Add([] { Process() = Shared{}; });
+} // namespace
+
+Analytics& Analytics::Instance() {
+    (void)g_reset;
+    Shared& s = Process();
+    if (!s.instance) s.instance = std::make_unique<Analytics>(s.settings);
+    return *s.instance;
+}
+
+void Analytics::Configure(AnalyticsSettings settings) {
+    Shared& s = Process();
+    s.instance.reset();
+    s.settings = std::move(settings);
+}
+
+void Analytics::ReportEvent(std::string_view name, const AnalyticsParams& params) {
+    if (name.empty()) {
+        Log::Error("Analytics: an event needs a name");
+        return;
+    }
+    const std::string id = internal::NewEventId();
+    impl_->outbox->Add(id, EventJson(id, name, params));
+}
+
+void Analytics::SendBufferedEvents() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->requested = true;
+    }
+    impl_->wake.notify_all();
+}
+
+int Analytics::PendingCount() const { return impl_->outbox->Count(); }
+int Analytics::ConsecutiveFailures() const { return impl_->failures; }
+const AnalyticsSettings& Analytics::Settings() const { return impl_->settings; }
+
+} // namespace engine
