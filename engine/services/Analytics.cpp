@@ -101,7 +101,6 @@ void Analytics::Impl::Run() {
     http.set_connection_timeout(timeout(settings.connectTimeoutSeconds));
     http.set_read_timeout(timeout(settings.responseTimeoutSeconds));
     http.set_write_timeout(timeout(settings.responseTimeoutSeconds));
-    http.set_keep_alive(true);
 
     std::unique_lock lock(mutex);
     client = &http;
@@ -145,14 +144,16 @@ bool Analytics::Impl::UploadStored(httplib::Client& http) {
         }
         body += "]}";
         httplib::Result answer = http.Post(path.c_str(), body, "application/json");
+        // One warning per streak of failures; the retries that follow stay quiet.
+        const bool firstFailure = failures == 0;
         if (!answer) {
-            if (!stopping)
+            if (!stopping && firstFailure)
                 Log::Warning("Analytics: upload to {} failed ({}); will retry", settings.endpoint,
                              httplib::to_string(answer.error()));
             return false;
         }
         if (answer->status < 200 || answer->status > 299) {
-            Log::Warning("Analytics: the collector answered {}; will retry", answer->status);
+            if (firstFailure) Log::Warning("Analytics: the collector answered {}; will retry", answer->status);
             return false;
         }
         outbox->Remove(seqs);
