@@ -13,7 +13,7 @@ struct TimeState {
     double time = 0;                ///< game seconds since start
     double fixedTime = 0;           ///< game seconds of the last fixed step
     double unscaledTime = 0;        ///< real seconds since start
-    uint64_t frameCount = 0;        ///< frames completed
+    uint64_t frameCount = 0;        ///< index of the current frame (1 during the first)
     int targetFrameRate = -1;       ///< hosts honour it; -1 means the platform default
     bool inFixedStep = false;
 };

@@ -498,6 +498,7 @@ void World::Tick(double realSeconds) {
     ts.unscaledTime += realSeconds;
     ts.deltaTime = static_cast<float>(capped * ts.timeScale);
     ts.time += ts.deltaTime;
+    ts.frameCount++;
 
     RunSystems(Phase::LoadScenes);
     CallStarts();
@@ -516,7 +517,6 @@ void World::Tick(double realSeconds) {
     ForEachRunning("OnLateFrame", [](Component& c) { c.OnLateFrame(); });
     FlushDestroyed();
     RunSystems(Phase::Render);
-    ts.frameCount++;
 }
 
 void World::Reset() {
