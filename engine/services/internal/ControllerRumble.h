@@ -1,0 +1,23 @@
+#pragma once
+// Internal: the first attached game controller's rumble motors, through SDL. Does nothing when
+// SDL's game-controller subsystem is not initialised (headless runs, tests) or no controller is
+// attached.
+#include <cstdint>
+
+namespace engine::internal {
+
+class ControllerRumble {
+public:
+    ControllerRumble() = default;
+    ~ControllerRumble();
+    ControllerRumble(const ControllerRumble&) = delete;
+    ControllerRumble& operator=(const ControllerRumble&) = delete;
+
+    /// Strength 0 to 255 for `milliseconds` (0 stops). True if a controller took it.
+    bool Rumble(int amplitude, std::int64_t milliseconds);
+
+private:
+    void* controller_ = nullptr; // SDL_GameController*
+};
+
+} // namespace engine::internal
