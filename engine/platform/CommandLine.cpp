@@ -1,0 +1,90 @@
+#include "engine/platform/CommandLine.h"
+
+#include <charconv>
+#include <fmt/format.h>
+
+namespace engine {
+namespace {
+template <class T> bool ParseNumber(const std::string& s, T& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+} // namespace
+
+std::string CommandLineHelp() {
+    return "Usage: posse [options]\n"
+           "  --headless           run without a window or sound\n"
+           "  --frames N           run N frames, then exit\n"
+           "  --scene NAME         boot the scene NAME from the scene list\n"
+           "  --seed N             seed of the random generator (default 1)\n"
+           "  --data-dir DIR       where saved data lives (default: the user's data directory)\n"
+           "  --content DIR        content folder (default: the built-in one)\n"
+           "  --size WxH           screen size in pixels (default 1080x1920)\n"
+           "  --screenshot FILE    render offscreen and write a PNG after the last frame\n"
+           "  --autoplay           let a bot play the levels\n"
+           "  --input-script FILE  feed timed pointer events from FILE (headless)\n"
+           "  --quiet              print warnings and errors only\n"
+           "  --help               show this text\n";
+}
+
+std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    HostOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = fmt::format("{} needs {}", a, what);
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.frames) || o.frames < 0) {
+                error = fmt::format("--frames: '{}' is not a frame count", *v);
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.seed)) {
+                error = fmt::format("--seed: '{}' is not a number", *v);
+                return std::nullopt;
+            }
+        } else if (a == "--size") {
+            auto v = value("WxH");
+            if (!v) return std::nullopt;
+            auto x = v->find('x');
+            if (x == std::string::npos || !ParseNumber(v->substr(0, x), o.width) ||
+                !ParseNumber(v->substr(x + 1), o.height) || o.width <= 0 || o.height <= 0) {
+                error = fmt::format("--size: '{}' is not WxH", *v);
+                return std::nullopt;
+            }
+        } else if (a == "--scene" || a == "--data-dir" || a == "--content" || a == "--screenshot" ||
+                   a == "--input-script") {
+            auto v = value("a value");
+            if (!v) return std::nullopt;
+            std::string& field = a == "--scene" ? o.scene
+                                 : a == "--data-dir" ? o.dataDir
+                                 : a == "--content" ? o.contentDir
+                                 : a == "--screenshot" ? o.screenshot
+                                                       : o.inputScript;
+            field = *v;
+        } else {
+            error = fmt::format("unknown option '{}' (see --help)", a);
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+} // namespace engine

@@ -1,0 +1,36 @@
+#include "engine/platform/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+TEST(CommandLine, ParsesEveryOption) {
+    std::string err;
+    auto o = ParseCommandLine({"--headless", "--frames", "30", "--scene", "Boot", "--seed", "7", "--data-dir", "/tmp/x",
+                               "--size", "540x960", "--screenshot", "a.png", "--autoplay"},
+                              err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_TRUE(o->headless);
+    EXPECT_TRUE(o->autoplay);
+    EXPECT_EQ(o->frames, 30);
+    EXPECT_EQ(o->scene, "Boot");
+    EXPECT_EQ(o->seed, 7u);
+    EXPECT_EQ(o->dataDir, "/tmp/x");
+    EXPECT_EQ(o->width, 540);
+    EXPECT_EQ(o->height, 960);
+    EXPECT_EQ(o->screenshot, "a.png");
+}
+
+TEST(CommandLine, RejectsBadInputWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    for (const Case& c : {Case{{"--frames"}, "needs"}, Case{{"--frames", "ten"}, "frame count"},
+                          Case{{"--frames", "-3"}, "frame count"}, Case{{"--size", "100"}, "WxH"},
+                          Case{{"--bogus"}, "unknown option"}}) {
+        std::string err;
+        EXPECT_FALSE(ParseCommandLine(c.args, err));
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    }
+}
