@@ -156,6 +156,7 @@ bool Analytics::Impl::UploadStored(httplib::Client& http) {
             if (firstFailure) Log::Warning("Analytics: the collector answered {}; will retry", answer->status);
             return false;
         }
+        failures = 0; // before the removal, so no reader sees an empty outbox with failures
         outbox->Remove(seqs);
         {
             std::lock_guard lock(mutex);

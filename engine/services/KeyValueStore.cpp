@@ -57,7 +57,11 @@ struct KeyValueStore::Impl {
         if (it != values.end() && it->second == value) return;
         if (it == values.end()) values.emplace(std::string(key), std::move(value));
         else it->second = std::move(value);
-        dirty.emplace(key);
+        MarkDirty(key);
+    }
+
+    void MarkDirty(std::string_view key) {
+        if (dirty.find(key) == dirty.end()) dirty.emplace(key);
     }
 
     template <class T> const T* Find(std::string_view key) const {
@@ -124,7 +128,7 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     auto it = impl_->values.find(key);
     if (it == impl_->values.end()) return;
     impl_->values.erase(it);
-    impl_->dirty.emplace(key);
+    impl_->MarkDirty(key);
 }
 
 void KeyValueStore::DeleteAll() {

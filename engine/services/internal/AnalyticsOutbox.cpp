@@ -16,7 +16,10 @@ constexpr const char* kSchema =
 // lose the last few events. Full syncing would cost a disk flush on the main thread per event.
 AnalyticsOutbox::AnalyticsOutbox(const std::filesystem::path& file, int maxEvents)
     : db_(SqliteDatabase::Open(file, kSchema, SyncMode::Normal, "analytics outbox")),
-      maxEvents_(std::max(1, maxEvents)) {}
+      maxEvents_(std::max(1, maxEvents)) {
+    SqliteStatement count(*db_, "SELECT COUNT(*) FROM events");
+    if (count.Ok() && count.Step() == SQLITE_ROW) count_ = count.ColumnInt(0);
+}
 
 AnalyticsOutbox::~AnalyticsOutbox() = default;
 
@@ -27,17 +30,14 @@ void AnalyticsOutbox::Add(const std::string& id, const std::string& json) {
     insert.Bind(1, id);
     insert.Bind(2, json);
     bool ok = insert.Ok() && insert.Run();
-    std::int64_t excess = 0;
-    if (ok) {
-        SqliteStatement count(*db_, "SELECT COUNT(*) FROM events");
-        if (count.Ok() && count.Step() == SQLITE_ROW) excess = count.ColumnInt(0) - maxEvents_;
-    }
+    const std::int64_t excess = count_ + 1 - maxEvents_;
     if (ok && excess > 0) {
         SqliteStatement drop(*db_, "DELETE FROM events WHERE seq IN (SELECT seq FROM events ORDER BY seq LIMIT ?1)");
         drop.Bind(1, excess);
         ok = drop.Ok() && drop.Run();
     }
     if (ok && db_->Exec("COMMIT")) {
+        count_ += 1 - std::max<std::int64_t>(excess, 0);
         if (excess > 0)
             Log::Warning("Analytics outbox is full ({} events): dropped the {} oldest undelivered", maxEvents_, excess);
         return;
@@ -61,18 +61,20 @@ void AnalyticsOutbox::Remove(const std::vector<std::int64_t>& seqs) {
     if (!db_->Exec("BEGIN IMMEDIATE")) return;
     SqliteStatement remove(*db_, "DELETE FROM events WHERE seq = ?1");
     bool ok = remove.Ok();
+    std::int64_t removed = 0;
     for (std::int64_t seq : seqs) {
         if (!ok) break;
         remove.Bind(1, seq);
         ok = remove.Run();
+        removed += sqlite3_changes(db_->Handle()); // 0 for events dropped meanwhile
     }
-    if (!ok || !db_->Exec("COMMIT")) db_->Exec("ROLLBACK");
+    if (ok && db_->Exec("COMMIT")) count_ -= removed;
+    else db_->Exec("ROLLBACK");
 }
 
 int AnalyticsOutbox::Count() const {
     std::lock_guard lock(mutex_);
-    SqliteStatement count(*db_, "SELECT COUNT(*) FROM events");
-    return count.Ok() && count.Step() == SQLITE_ROW ? static_cast<int>(count.ColumnInt(0)) : 0;
+    return static_cast<int>(count_);
 }
 
 } // namespace engine::internal

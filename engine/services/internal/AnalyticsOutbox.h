@@ -35,6 +35,7 @@ private:
     mutable std::mutex mutex_;
     std::unique_ptr<SqliteDatabase> db_;
     int maxEvents_;
+    std::int64_t count_ = 0; ///< rows stored, kept here because COUNT(*) reads the whole table
 };
 
 } // namespace engine::internal
