@@ -1,0 +1,51 @@
+#include "engine/scene/Content.h"
+
+#include "engine/core/ResetRegistry.h"
+#include "engine/scene/ProjectSettings.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+std::filesystem::path& RootPath() {
+    static std::filesystem::path root = "content";
+    return root;
+}
+const bool g_resetRoot = ResetRegistry::Add([] { RootPath() = "content"; });
+} // namespace
+
+const std::filesystem::path& Content::Root() { return RootPath(); }
+
+void Content::SetRoot(std::filesystem::path root) {
+    RootPath() = std::move(root);
+    ProjectSettings::Unload();
+}
+
+std::filesystem::path Content::Resolve(std::string_view contentPath) { return RootPath() / std::filesystem::path(contentPath); }
+
+bool Content::Exists(std::string_view contentPath) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(Resolve(contentPath), ec);
+}
+
+bool Content::ReadJson(std::string_view contentPath, nlohmann::json& out, std::string& error) {
+    std::ifstream in(Resolve(contentPath), std::ios::binary);
+    if (!in) {
+        error = fmt::format("{}: file not found under the content root '{}'", contentPath, RootPath().string());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        out = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        error = fmt::format("{}: not valid JSON (byte {}): {}", contentPath, e.byte, e.what());
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

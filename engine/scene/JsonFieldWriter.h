@@ -1,0 +1,51 @@
+#pragma once
+// Writes serialized fields (see engine/core/Fields.h) to a JSON object in the form the reader
+// reads: tools save with it and template copies go through it. Floats are written in their
+// shortest exact form (0.1f as 0.1), rotations as quaternions [x, y, z, w], enums by name when
+// EnumNames<E> is specialised, layer masks as numbers.
+#include "engine/scene/FieldCodec.h"
+
+namespace engine {
+
+class JsonFieldWriter final : public FieldVisitor {
+public:
+    explicit JsonFieldWriter(nlohmann::json& out, FieldEncoder& encoder);
+
+    /// Writes every field of `target` (anything with `Fields(FieldVisitor&)`) into the output object.
+    template <class T> void Write(T& target) { target.Fields(*this); }
+
+    void Bool(const char* name, bool& v) override;
+    void Int(const char* name, int& v) override;
+    void Int64(const char* name, int64_t& v) override;
+    void Float(const char* name, float& v) override;
+    void Double(const char* name, double& v) override;
+    void String(const char* name, std::string& v) override;
+    void Floats(const char* name, float* v, int count) override;
+    void Rotation(const char* name, Quat& v) override;
+    void Enum(const char* name, int& v, const char* const* names, int count) override;
+    void Mask(const char* name, uint32_t& bits) override;
+    void Reference(const char* name, RefBase& ref, const RefBinding& binding) override;
+    void Asset(const char* name, AssetSlot& slot) override;
+    void List(const char* name, ListAccess& list) override;
+    void Struct(const char* name, void* object, void (*visitFields)(void*, FieldVisitor&)) override;
+
+    /// A float as the shortest decimal that reads back as the same float.
+    static nlohmann::json Number(float f);
+
+private:
+    void Put(const char* name, nlohmann::json value);
+
+    nlohmann::json* out_;
+    nlohmann::json* element_ = nullptr;  // the list element being written
+    FieldEncoder& encoder_;
+};
+
+/// The fields of `target` as a JSON object.
+template <class T> nlohmann::json WriteFields(T& target, FieldEncoder& encoder) {
+    nlohmann::json out = nlohmann::json::object();
+    JsonFieldWriter w(out, encoder);
+    w.Write(target);
+    return out;
+}
+
+} // namespace engine
