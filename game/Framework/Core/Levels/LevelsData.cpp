@@ -1,0 +1,31 @@
+#include "Framework/Core/Levels/LevelsData.h"
+
+#include "engine/core/Log.h"
+
+#include <cassert>
+
+ENGINE_REGISTER_DATA_ASSET(Pelkor::Core::Levels::LevelsSetting, "Pelkor.Core.Levels.LevelsSetting")
+ENGINE_REGISTER_DATA_ASSET(Pelkor::Core::Levels::LevelsData, "Pelkor.Core.Levels.LevelsData")
+
+namespace Pelkor::Core::Levels {
+
+int LevelsData::IndexOf(int level) const {
+    const int n = static_cast<int>(_levels.size());
+    if (n == 0) return -1;
+    assert(level >= 0);
+    if (level < n) return level;
+    if (loopOffset < 0 || loopOffset >= n) return -1;
+    return (level - n) % (n - loopOffset) + loopOffset;
+}
+
+std::shared_ptr<LevelsSetting> LevelsData::GetLevel(int level) const {
+    const int index = IndexOf(level);
+    if (index < 0) {
+        engine::Log::Error("Level list '{}' has no entry for level {} ({} entries, loopOffset {})", Path(), level,
+                           _levels.size(), loopOffset);
+        return nullptr;
+    }
+    return _levels[static_cast<size_t>(index)];
+}
+
+} // namespace Pelkor::Core::Levels
