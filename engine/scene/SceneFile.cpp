@@ -91,7 +91,7 @@ public:
             error = "\"component\" must be an index from 0";
             return false;
         }
-        pending_.push_back({&ref, &binding, value, fmt::format("{}, field '{}'", where_, fieldPath)});
+        pending_.push_back({&ref, &binding, value, where_, fieldPath});
         return true;
     }
 
@@ -100,7 +100,8 @@ private:
         RefBase* ref;
         const RefBinding* binding;
         json value;
-        std::string where;
+        std::string where;  // object and component
+        std::string field;
     };
 
     [[noreturn]] void Throw(const std::string& what) const {
@@ -284,20 +285,21 @@ private:
     void ResolvePending() {
         for (const Pending& p : pending_) {
             where_ = p.where;
+            auto fail = [&](const std::string& what) { Throw(fmt::format("field '{}': {}", p.field, what)); };
             const int id = p.value["ref"].get<int>();
             auto it = ids_.find(id);
-            if (it == ids_.end()) Throw(fmt::format("no object with id {} in this file", id));
+            if (it == ids_.end()) fail(fmt::format("no object with id {} in this file", id));
             SceneObject* target = it->second;
             if (p.value.contains("path")) {
                 const std::string path = p.value["path"].get<std::string>();
                 Transform* t = target->GetTransform().Find(path);
-                if (!t) Throw(fmt::format("object '{}' (id {}) has no object at path '{}'", target->Name(), id, path));
+                if (!t) fail(fmt::format("object '{}' (id {}) has no object at path '{}'", target->Name(), id, path));
                 target = &t->Owner();
             }
             int index = p.value.contains("component") ? p.value["component"].get<int>() : 0;
             if (!BindReference(*p.ref, *p.binding, *target, index))
-                Throw(fmt::format("object '{}' has no {}{}", target->Name(), p.binding->typeName,
-                                  index ? fmt::format(" number {}", index) : std::string()));
+                fail(fmt::format("object '{}' has no {}{}", target->Name(), p.binding->typeName,
+                                 index ? fmt::format(" number {}", index) : std::string()));
         }
         where_.clear();
         pending_.clear();
