@@ -1,0 +1,73 @@
+#include "engine/navigation/NavigationSettings.h"
+
+#include "engine/core/ResetRegistry.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace {
+NavigationSettings& ProjectSlot() {
+    static NavigationSettings settings;
+    return settings;
+}
+const bool g_resetSettings = ResetRegistry::Add([] { ProjectSlot() = NavigationSettings{}; });
+
+std::vector<std::pair<const char*, float NavigationSettings::*>> Members() {
+    return {{"agentRadius", &NavigationSettings::agentRadius},   {"agentHeight", &NavigationSettings::agentHeight},
+            {"maxClimb", &NavigationSettings::maxClimb},         {"maxSlope", &NavigationSettings::maxSlope},
+            {"cellSize", &NavigationSettings::cellSize},         {"cellHeight", &NavigationSettings::cellHeight},
+            {"minRegionSize", &NavigationSettings::minRegionSize}, {"maxEdgeLength", &NavigationSettings::maxEdgeLength}};
+}
+} // namespace
+
+void NavigationSettings::Fields(FieldVisitor& v) {
+    for (auto& [name, member] : Members()) v(name, this->*member);
+}
+
+bool NavigationSettings::Apply(const nlohmann::json& json, std::string& error) {
+    if (!json.is_object()) {
+        error = "navigation settings: expected an object";
+        return false;
+    }
+    NavigationSettings next = *this;
+    auto members = Members();
+    for (auto& [key, value] : json.items()) {
+        auto it = std::find_if(members.begin(), members.end(), [&](auto& m) { return key == m.first; });
+        if (it == members.end()) {
+            error = fmt::format("navigation settings: unknown setting '{}'", key);
+            return false;
+        }
+        if (!value.is_number()) {
+            error = fmt::format("navigation settings: '{}' must be a number", key);
+            return false;
+        }
+        next.*(it->second) = value.get<float>();
+    }
+    if (std::string bad = next.Validate(); !bad.empty()) {
+        error = "navigation settings: " + bad;
+        return false;
+    }
+    *this = next;
+    return true;
+}
+
+std::string NavigationSettings::Validate() const {
+    if (!(agentRadius > 0)) return "agentRadius must be above 0";
+    if (!(agentHeight > 0)) return "agentHeight must be above 0";
+    if (!(maxClimb >= 0)) return "maxClimb must not be negative";
+    if (!(maxSlope >= 0 && maxSlope < 90)) return "maxSlope must be in [0, 90)";
+    if (!(cellSize > 0)) return "cellSize must be above 0";
+    if (!(cellHeight > 0)) return "cellHeight must be above 0";
+    if (!(minRegionSize >= 0)) return "minRegionSize must not be negative";
+    if (!(maxEdgeLength >= 0)) return "maxEdgeLength must not be negative";
+    return {};
+}
+
+NavigationSettings& NavigationSettings::Project() { return ProjectSlot(); }
+
+} // namespace engine

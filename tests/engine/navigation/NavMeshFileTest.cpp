@@ -1,0 +1,148 @@
+// Baked navmesh files: the bake tool's round trip, damaged files, and levels that name a file.
+#include "NavLevel.h"
+#include "engine/navigation/NavBake.h"
+#include "engine/scene/Content.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+using namespace engine;
+
+namespace {
+// The wall level as a geometry description: a 30 × 30 floor and a wall across x = 0.
+const char* kWallLevel = R"({
+  "navigation": {"agentRadius": 0.4},
+  "geometry": [
+    {"box": [30, 0.5, 30], "position": [0, -0.25, 0]},
+    {"box": [1, 2, 12], "position": [0, 1, 0], "walkable": false},
+    {"positions": [[20, 0, -2], [20, 0, 2], [24, 0, 2], [24, 0, -2]], "triangles": [0, 1, 2, 0, 2, 3]}
+  ]
+})";
+
+void Write(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::shared_ptr<NavMesh> BuildLive(const char* description) {
+    NavGeometry g;
+    std::string error;
+    auto json = nlohmann::json::parse(description);
+    NavigationSettings s;
+    EXPECT_TRUE(s.Apply(json["navigation"], error));
+    EXPECT_TRUE(g.AddJson(json, error)) << error;
+    return NavMesh::Build(g, s, error);
+}
+} // namespace
+
+TEST(NavMeshFile, BakedFileLoadsAsTheSameNavmesh) {
+    navtest::TempDir dir;
+    Write(dir.Path() / "level.json", kWallLevel);
+    std::string error;
+    NavBakeResult result;
+    ASSERT_TRUE(BakeNavMesh(dir.Path() / "level.json", dir.Path() / "level.navmesh", NavigationSettings{}, error, &result))
+        << error;
+    EXPECT_EQ(result.triangles, 12 * 2 + 2);
+    EXPECT_GT(result.polygons, 0);
+    EXPECT_EQ(result.bytes, std::filesystem::file_size(dir.Path() / "level.navmesh"));
+
+    auto loaded = NavMesh::Load(dir.Path() / "level.navmesh", error);
+    ASSERT_TRUE(loaded) << error;
+    auto live = BuildLive(kWallLevel);
+    ASSERT_TRUE(live);
+    EXPECT_EQ(loaded->ToBytes(), live->ToBytes()) << "a bake is byte for byte the live build";
+    EXPECT_EQ(loaded->ToBytes(), ReadBytes(dir.Path() / "level.navmesh"));
+    EXPECT_FLOAT_EQ(loaded->Settings().agentRadius, 0.4f) << "the file's settings were used and kept";
+    EXPECT_EQ(loaded->PolygonCount(), live->PolygonCount());
+
+    std::vector<Vec3> a, b;
+    ASSERT_TRUE(loaded->FindPath({-5, 0, 0}, {5, 0, 0}, a));
+    ASSERT_TRUE(live->FindPath({-5, 0, 0}, {5, 0, 0}, b));
+    EXPECT_EQ(a, b);
+    Vec3 hit;
+    EXPECT_TRUE(loaded->SamplePosition({22, 0, 0}, 0.3f, hit)) << "mesh entries are part of the floor";
+}
+
+TEST(NavMeshFile, ALevelNamingABakedFileWalksOnIt) {
+    navtest::TempDir dir;
+    Write(dir.Path() / "level.json", kWallLevel);
+    std::string error;
+    ASSERT_TRUE(BakeNavMesh(dir.Path() / "level.json", dir.Path() / "level.navmesh", NavigationSettings{}, error))
+        << error;
+    Content::SetRoot(dir.Path());
+    auto& surface = navtest::Surface();
+    surface.bakedFile = "level.navmesh";  // a content path; no geometry in the scene at all
+    auto& agent = navtest::Agent("Walker", {-5, 0, 0});
+    World::Get().Tick(1.0 / 60);
+    ASSERT_TRUE(surface.GetNavMesh());
+    EXPECT_EQ(NavigationWorld::Get().Current(), surface.GetNavMesh());
+    agent.SetDestination({5, 0, 0});
+    EXPECT_TRUE(navtest::RunUntil([&] { return glm::distance(agent.GetTransform().Position(), Vec3(5, 0, 0)) < 0.3f; }, 20));
+}
+
+TEST(NavMeshFile, MissingOrDamagedFilesAreLoggedAndLoadNothing) {
+    navtest::TempDir dir;
+    Write(dir.Path() / "level.json", kWallLevel);
+    std::string error;
+    ASSERT_TRUE(BakeNavMesh(dir.Path() / "level.json", dir.Path() / "good.navmesh", NavigationSettings{}, error));
+    std::vector<uint8_t> good = ReadBytes(dir.Path() / "good.navmesh");
+    auto save = [&](const char* name, std::vector<uint8_t> bytes) {
+        std::ofstream(dir.Path() / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    };
+    auto flipped = good;
+    flipped[flipped.size() / 2] ^= 0x5a;
+    auto wrongVersion = good;
+    wrongVersion[4] = 99;
+    save("truncated.navmesh", {good.begin(), good.begin() + good.size() / 2});
+    save("flipped.navmesh", flipped);
+    save("version.navmesh", wrongVersion);
+    save("empty.navmesh", {});
+    Write(dir.Path() / "text.navmesh", "{\"not\": \"a navmesh\"}");
+
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    for (Case c : {Case{"absent.navmesh", "cannot open"}, Case{"truncated.navmesh", "truncated"},
+                   Case{"flipped.navmesh", "damaged"}, Case{"version.navmesh", "version 99"},
+                   Case{"empty.navmesh", "not a baked navmesh"}, Case{"text.navmesh", "not a baked navmesh"}}) {
+        SCOPED_TRACE(c.file);
+        World::Get().Reset();
+        LogCapture log;
+        auto& surface = navtest::Surface();
+        surface.bakedFile = (dir.Path() / c.file).string();
+        World::Get().Tick(1.0 / 60);
+        EXPECT_FALSE(surface.GetNavMesh());
+        EXPECT_FALSE(NavigationWorld::Get().Current());
+        EXPECT_EQ(log.Count(LogLevel::Error, c.reason), 1);
+    }
+}
+
+TEST(NavMeshFile, BakingBadDescriptionsFailsNamingTheProblem) {
+    navtest::TempDir dir;
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    for (Case c : {Case{"{", "not valid JSON"}, Case{R"({"geometry": 3})", "'geometry' list"},
+                   Case{R"({"geometry": [{"box": [1, 2]}]})", "geometry[0]: 'box'"},
+                   Case{R"({"geometry": [{"box": [9, 1, 9]}, {"positions": [[0,0,0]], "triangles": [0, 1, 2]}]})",
+                        "geometry[1]: triangle index 1"},
+                   Case{R"({"geometry": [{"box": [9, 1, 9], "walkable": "yes"}]})", "'walkable'"},
+                   Case{R"({"geometry": [{"sphere": 2}]})", "expected 'box'"},
+                   Case{R"({"navigation": {"agentRadius": -1}, "geometry": []})", "agentRadius"},
+                   Case{R"({"geometry": [{"box": [9, 1, 9], "walkable": false}]})", "no walkable geometry"}}) {
+        SCOPED_TRACE(c.text);
+        Write(dir.Path() / "bad.json", c.text);
+        std::string error;
+        EXPECT_FALSE(BakeNavMesh(dir.Path() / "bad.json", dir.Path() / "bad.navmesh", NavigationSettings{}, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "bad.navmesh"));
+    }
+}
