@@ -1,8 +1,28 @@
 #include "engine/graphics/Mesh.h"
 
+#include "engine/core/Log.h"
+
 #include <limits>
 
 namespace engine {
+
+const std::vector<uint32_t>& Mesh::Triangles(int submesh) const {
+    static const std::vector<uint32_t> kEmpty;
+    if (submesh < 0 || submesh >= SubmeshCount()) {
+        Log::Error("Mesh '{}': no submesh {} (it has {})", Name(), submesh, SubmeshCount());
+        return kEmpty;
+    }
+    return submeshes[submesh];
+}
+
+void Mesh::SetTriangles(std::vector<uint32_t> indices, int submesh) {
+    if (submesh < 0) {
+        Log::Error("Mesh '{}': negative submesh index {}", Name(), submesh);
+        return;
+    }
+    if (submesh >= SubmeshCount()) submeshes.resize(submesh + 1);
+    submeshes[submesh] = std::move(indices);
+}
 
 std::shared_ptr<Mesh> Mesh::Copy() const {
     auto m = std::make_shared<Mesh>();
@@ -14,8 +34,23 @@ std::shared_ptr<Mesh> Mesh::Copy() const {
     m->colors = colors;
     m->boneWeights = boneWeights;
     m->bindPoses = bindPoses;
+    m->boneNames = boneNames;
     m->submeshes = submeshes;
+    m->Upload();
     return m;
+}
+
+void Mesh::Clear() {
+    positions.clear();
+    normals.clear();
+    uv0.clear();
+    uv2.clear();
+    colors.clear();
+    boneWeights.clear();
+    bindPoses.clear();
+    boneNames.clear();
+    submeshes.clear();
+    Upload();
 }
 
 void Mesh::RecalculateNormals() {
@@ -41,6 +76,26 @@ std::pair<Vec3, Vec3> Mesh::Bounds() const {
         hi = glm::max(hi, p);
     }
     return {lo, hi};
+}
+
+std::string Mesh::Validate() const {
+    const size_t n = positions.size();
+    auto sized = [n](size_t s) { return s == 0 || s == n; };
+    if (!sized(normals.size())) return "normals count differs from positions";
+    if (!sized(uv0.size())) return "uv0 count differs from positions";
+    if (!sized(uv2.size())) return "uv2 count differs from positions";
+    if (!sized(colors.size())) return "colors count differs from positions";
+    if (!sized(boneWeights.size())) return "boneWeights count differs from positions";
+    for (size_t s = 0; s < submeshes.size(); ++s) {
+        if (submeshes[s].size() % 3 != 0) return "submesh " + std::to_string(s) + " is not a triangle list";
+        for (uint32_t i : submeshes[s])
+            if (i >= n) return "submesh " + std::to_string(s) + " indexes past the vertices";
+    }
+    for (auto& w : boneWeights)
+        for (int k = 0; k < 4; ++k)
+            if (w.weight[k] > 0 && (w.index[k] < 0 || static_cast<size_t>(w.index[k]) >= bindPoses.size()))
+                return "bone weight refers to a missing bind pose";
+    return {};
 }
 
 } // namespace engine

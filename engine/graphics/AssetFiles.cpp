@@ -1,0 +1,256 @@
+#include "engine/graphics/AssetFiles.h"
+
+#include "engine/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+using json = nlohmann::json;
+
+struct BadData : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+bool ReadText(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+std::string BaseName(const std::string& path) {
+    std::string n = std::filesystem::path(path).filename().string();
+    for (const char* ext : {".mesh.json", ".material.json", ".sprite.json", ".json"})
+        if (n.size() > strlen(ext) && n.ends_with(ext)) return n.substr(0, n.size() - strlen(ext));
+    return n;
+}
+
+// Reads a list of N-float tuples, nested or flat.
+template <int N, class T> void ReadTuples(const json& j, const char* field, std::vector<T>& out) {
+    if (!j.contains(field)) return;
+    const json& a = j.at(field);
+    if (!a.is_array()) throw BadData(fmt::format("'{}' must be a list", field));
+    out.clear();
+    auto put = [&](const float* v) {
+        T t{};
+        float* dst = reinterpret_cast<float*>(&t);
+        for (int k = 0; k < N; ++k) dst[k] = v[k];
+        out.push_back(t);
+    };
+    if (!a.empty() && a[0].is_array()) {
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i].size() != N) throw BadData(fmt::format("'{}'[{}] must have {} numbers", field, i, N));
+            float v[N];
+            for (int k = 0; k < N; ++k) v[k] = a[i][k].get<float>();
+            put(v);
+        }
+    } else {
+        if (a.size() % N != 0) throw BadData(fmt::format("'{}' must hold a multiple of {} numbers", field, N));
+        for (size_t i = 0; i < a.size(); i += N) {
+            float v[N];
+            for (int k = 0; k < N; ++k) v[k] = a[i + k].get<float>();
+            put(v);
+        }
+    }
+}
+
+Color ReadColor(const json& j, const std::string& what) {
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw BadData(what + " must be [r, g, b, a]");
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+}
+
+// Runs a parser; bad data goes to `error` when given, else to the log.
+template <class F> auto Guard(const std::string& source, std::string* error, F&& f) -> decltype(f()) {
+    std::string what;
+    try {
+        return f();
+    } catch (const BadData& e) {
+        what = e.what();
+    } catch (const json::exception& e) {
+        what = e.what();
+    }
+    if (error) *error = fmt::format("{}: {}", source, what);
+    else Log::Error("{}: {}", source, what);
+    return nullptr;
+}
+
+std::shared_ptr<Texture> Resolve(const TextureResolver& r, const std::string& path) {
+    if (r) return r(path);
+    return Texture::LoadImageFile(path);
+}
+} // namespace
+
+std::shared_ptr<Mesh> ParseMeshJson(std::string_view text, const std::string& source, std::string* error) {
+    return Guard(source, error, [&]() -> std::shared_ptr<Mesh> {
+        json j = json::parse(text);
+        if (!j.is_object()) throw BadData("a mesh file must hold an object");
+        auto m = std::make_shared<Mesh>();
+        m->SetName(j.value("name", BaseName(source)));
+        ReadTuples<3>(j, "positions", m->positions);
+        ReadTuples<3>(j, "normals", m->normals);
+        ReadTuples<2>(j, "uv0", m->uv0);
+        ReadTuples<4>(j, "uv2", m->uv2);
+        ReadTuples<4>(j, "colors", m->colors);
+        ReadTuples<16>(j, "bindPoses", m->bindPoses);
+        if (j.contains("boneNames")) m->boneNames = j.at("boneNames").get<std::vector<std::string>>();
+        if (j.contains("boneWeights")) {
+            const json& a = j.at("boneWeights");
+            if (!a.is_array()) throw BadData("'boneWeights' must be a list");
+            if (!a.empty() && a[0].is_object()) {
+                for (auto& e : a) {
+                    BoneWeight w;
+                    w.weight = {0, 0, 0, 0};
+                    auto idx = e.at("index").get<std::vector<int>>();
+                    auto wt = e.at("weight").get<std::vector<float>>();
+                    if (idx.size() > 4 || wt.size() != idx.size()) throw BadData("a bone weight has up to 4 index/weight pairs");
+                    for (size_t k = 0; k < idx.size(); ++k) {
+                        w.index[k] = idx[k];
+                        w.weight[k] = wt[k];
+                    }
+                    m->boneWeights.push_back(w);
+                }
+            } else {
+                if (a.size() % 8 != 0) throw BadData("flat 'boneWeights' hold 4 indices and 4 weights per vertex");
+                for (size_t i = 0; i < a.size(); i += 8) {
+                    BoneWeight w;
+                    for (int k = 0; k < 4; ++k) {
+                        w.index[k] = a[i + k].get<int>();
+                        w.weight[k] = a[i + 4 + k].get<float>();
+                    }
+                    m->boneWeights.push_back(w);
+                }
+            }
+        }
+        if (j.contains("submeshes")) {
+            for (auto& s : j.at("submeshes")) m->submeshes.push_back(s.get<std::vector<uint32_t>>());
+        }
+        if (std::string err = m->Validate(); !err.empty()) throw BadData(err);
+        if (m->normals.empty() && !m->submeshes.empty()) m->RecalculateNormals();
+        m->SetPath(source);
+        return m;
+    });
+}
+
+std::shared_ptr<Mesh> LoadMeshFile(const std::string& path) {
+    std::string text;
+    if (!ReadText(path, text)) {
+        Log::Error("{}: cannot read mesh file", path);
+        return nullptr;
+    }
+    return ParseMeshJson(text, path);
+}
+
+std::string MeshToJson(const Mesh& m) {
+    json j;
+    j["name"] = m.Name();
+    auto flat = [](const auto& v, int n) {
+        json a = json::array();
+        for (auto& e : v) {
+            const float* f = reinterpret_cast<const float*>(&e);
+            for (int k = 0; k < n; ++k) a.push_back(f[k]);
+        }
+        return a;
+    };
+    j["positions"] = flat(m.positions, 3);
+    if (!m.normals.empty()) j["normals"] = flat(m.normals, 3);
+    if (!m.uv0.empty()) j["uv0"] = flat(m.uv0, 2);
+    if (!m.uv2.empty()) j["uv2"] = flat(m.uv2, 4);
+    if (!m.colors.empty()) j["colors"] = flat(m.colors, 4);
+    if (!m.bindPoses.empty()) j["bindPoses"] = flat(m.bindPoses, 16);
+    if (!m.boneNames.empty()) j["boneNames"] = m.boneNames;
+    if (!m.boneWeights.empty()) {
+        json a = json::array();
+        for (auto& w : m.boneWeights) {
+            for (int k = 0; k < 4; ++k) a.push_back(w.index[k]);
+            for (int k = 0; k < 4; ++k) a.push_back(w.weight[k]);
+        }
+        j["boneWeights"] = a;
+    }
+    j["submeshes"] = m.submeshes;
+    return j.dump();
+}
+
+std::shared_ptr<Material> ParseMaterialJson(std::string_view text, const std::string& source,
+                                            const TextureResolver& resolveTexture, std::string* error) {
+    return Guard(source, error, [&]() -> std::shared_ptr<Material> {
+        json j = json::parse(text);
+        if (!j.is_object()) throw BadData("a material file must hold an object");
+        auto m = std::make_shared<Material>();
+        m->SetName(j.value("name", BaseName(source)));
+        m->shader = j.value("shader", std::string("Lit"));
+        std::string blend = j.value("blend", std::string("Opaque"));
+        if (blend == "Opaque") m->blend = BlendMode::Opaque;
+        else if (blend == "Alpha") m->blend = BlendMode::Alpha;
+        else if (blend == "Additive") m->blend = BlendMode::Additive;
+        else throw BadData("'blend' must be Opaque, Alpha or Additive, not '" + blend + "'");
+        m->renderQueue = j.value("renderQueue", 0);
+        if (j.contains("colors"))
+            for (auto& [k, v] : j.at("colors").items()) m->SetColor(k, ReadColor(v, "colour '" + k + "'"));
+        if (j.contains("floats"))
+            for (auto& [k, v] : j.at("floats").items()) m->SetFloat(k, v.get<float>());
+        if (j.contains("textures"))
+            for (auto& [k, v] : j.at("textures").items()) {
+                auto t = Resolve(resolveTexture, v.get<std::string>());
+                if (!t) throw BadData("texture '" + k + "' could not be loaded from '" + v.get<std::string>() + "'");
+                m->SetTexture(k, t);
+            }
+        m->SetPath(source);
+        return m;
+    });
+}
+
+std::shared_ptr<Material> LoadMaterialFile(const std::string& path, const TextureResolver& resolveTexture) {
+    std::string text;
+    if (!ReadText(path, text)) {
+        Log::Error("{}: cannot read material file", path);
+        return nullptr;
+    }
+    return ParseMaterialJson(text, path, resolveTexture);
+}
+
+std::shared_ptr<Sprite> ParseSpriteJson(std::string_view text, const std::string& source,
+                                        const TextureResolver& resolveTexture, std::string* error) {
+    return Guard(source, error, [&]() -> std::shared_ptr<Sprite> {
+        json j = json::parse(text);
+        if (!j.is_object()) throw BadData("a sprite file must hold an object");
+        std::shared_ptr<Texture> tex;
+        if (j.contains("texture")) {
+            tex = Resolve(resolveTexture, j.at("texture").get<std::string>());
+            if (!tex) throw BadData("texture could not be loaded from '" + j.at("texture").get<std::string>() + "'");
+        }
+        auto vec = [&](const char* f, int n, std::vector<float> def) {
+            if (!j.contains(f)) return def;
+            auto v = j.at(f).get<std::vector<float>>();
+            if (static_cast<int>(v.size()) != n) throw BadData(fmt::format("'{}' must have {} numbers", f, n));
+            return v;
+        };
+        float tw = tex ? static_cast<float>(tex->Width()) : 1.0f, th = tex ? static_cast<float>(tex->Height()) : 1.0f;
+        auto r = vec("rect", 4, {0, 0, tw, th});
+        auto p = vec("pivot", 2, {0.5f, 0.5f});
+        auto b = vec("border", 4, {0, 0, 0, 0});
+        float ppu = j.value("pixelsPerUnit", tex ? 100.0f : 1.0f);
+        if (ppu <= 0) throw BadData("'pixelsPerUnit' must be positive");
+        auto s = Sprite::Create(tex, {r[0], r[1], r[2], r[3]}, {p[0], p[1]}, ppu, {b[0], b[1], b[2], b[3]});
+        s->SetName(j.value("name", BaseName(source)));
+        s->SetPath(source);
+        return s;
+    });
+}
+
+std::shared_ptr<Sprite> LoadSpriteFile(const std::string& path, const TextureResolver& resolveTexture) {
+    std::string text;
+    if (!ReadText(path, text)) {
+        Log::Error("{}: cannot read sprite file", path);
+        return nullptr;
+    }
+    return ParseSpriteJson(text, path, resolveTexture);
+}
+
+} // namespace engine

@@ -1,0 +1,214 @@
+#include "engine/core/SceneObject.h"
+#include "engine/graphics/DrawList.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ParticleSystem.h"
+#include "engine/graphics/Screen.h"
+#include "engine/graphics/SkinnedMeshRenderer.h"
+#include "engine/graphics/SpriteRenderer.h"
+
+#include <algorithm>
+
+namespace engine::render {
+
+void Frame::Clear() {
+    views.clear();
+    meshes.clear();
+    sprites.clear();
+    particles.clear();
+    shadows.clear();
+    bones.clear();
+    overlay2D = nullptr;
+}
+
+namespace {
+
+CameraView MakeView(const Camera& c, CameraRenderType type, int baseView) {
+    CameraView v;
+    v.camera = &c;
+    v.type = type;
+    v.baseView = baseView;
+    v.view = c.ViewMatrix();
+    v.projection = c.ProjectionMatrix();
+    const Transform& t = c.GetTransform();
+    v.position = t.Position();
+    v.forward = t.Forward();
+    v.right = t.Right();
+    v.up = t.Up();
+    v.nearClip = c.nearClipPlane;
+    v.farClip = c.farClipPlane;
+    v.fieldOfView = c.fieldOfView;
+    v.aspect = c.Aspect();
+    v.pixelWidth = c.PixelWidth();
+    v.pixelHeight = c.PixelHeight();
+    v.clear = type == CameraRenderType::Overlay ? CameraClear::Depth : c.clearFlags;
+    v.background = c.backgroundColor;
+    return v;
+}
+
+bool IsOverlay(const Camera& c) {
+    const CameraRenderData* d = c.RenderData();
+    return d && d->renderType == CameraRenderType::Overlay;
+}
+
+float Depth(const CameraView& v, const Vec3& p) { return glm::dot(p - v.position, v.forward); }
+
+} // namespace
+
+void FrameBuilder::Build(Frame& out) {
+    out.Clear();
+    out.width = Screen::Width();
+    out.height = Screen::Height();
+    out.overlay2D = &Draw2D::Current();
+
+    const RenderSettings& rs = RenderSettings::Get();
+    if (const Light* l = Light::Main()) {
+        out.lightDirection = l->GetTransform().Forward();
+        out.lightColor = l->color * l->intensity;
+    } else {
+        out.lightDirection = math::Normalized(rs.defaultLightDirection);
+        out.lightColor = Color::White();
+    }
+    out.ambient = rs.ambientLight;
+    out.fog = rs.fog;
+    out.fogColor = rs.fogColor;
+    out.fogStart = rs.fogStart;
+    out.fogEnd = rs.fogEnd;
+
+    // Views: Base cameras by depth (stable), each followed by the usable overlays of its stack.
+    Camera::CompactActive();
+    bases_.clear();
+    for (Camera* c : Camera::Active())
+        if (c && c->Enabled() && !IsOverlay(*c)) bases_.push_back(c);
+    std::stable_sort(bases_.begin(), bases_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* base : bases_) {
+        int baseIndex = static_cast<int>(out.views.size());
+        out.views.push_back(MakeView(*base, CameraRenderType::Base, -1));
+        if (const CameraRenderData* d = base->RenderData())
+            for (const Ref<Camera>& entry : d->cameraStack) {
+                Camera* o = entry.Get();
+                if (o && o != base && o->IsActiveAndEnabled() && IsOverlay(*o))
+                    out.views.push_back(MakeView(*o, CameraRenderType::Overlay, baseIndex));
+            }
+    }
+
+    // Bone matrices once per skinned renderer, shared by every view.
+    Renderer::CompactActive();
+    const auto& renderers = Renderer::Active();
+    boneOffsets_.assign(renderers.size(), -1);
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        auto* s = dynamic_cast<const SkinnedMeshRenderer*>(renderers[i]);
+        if (!s || !s->Enabled() || !s->sharedMesh || !s->sharedMesh->IsSkinned()) continue;
+        size_t n = s->sharedMesh->bindPoses.size();
+        size_t at = out.bones.size();
+        out.bones.resize(at + n);
+        s->ComputeSkinMatrices(out.bones.data() + at, static_cast<int>(n));
+        boneOffsets_[i] = static_cast<int>(at);
+    }
+
+    for (CameraView& view : out.views) {
+        const LayerMask mask = view.camera->cullingMask;
+        view.meshes.begin = static_cast<uint32_t>(out.meshes.size());
+        view.sprites.begin = static_cast<uint32_t>(out.sprites.size());
+        view.particles.begin = static_cast<uint32_t>(out.particles.size());
+        view.shadows.begin = static_cast<uint32_t>(out.shadows.size());
+
+        for (size_t i = 0; i < renderers.size(); ++i) {
+            const Renderer* r = renderers[i];
+            if (!r || !r->Enabled() || !mask.Contains(r->Owner().Layer())) continue;
+            const Transform& t = r->GetTransform();
+            if (auto* mr = dynamic_cast<const MeshRenderer*>(r)) {
+                const Mesh* mesh = mr->DrawnMesh();
+                if (!mesh || mesh->positions.empty()) continue;
+                const Mesh* streams = mr->UsableStreams();
+                float depth = Depth(view, t.Position());
+                for (int s = 0; s < mesh->SubmeshCount(); ++s) {
+                    MeshDraw d;
+                    d.mesh = mesh;
+                    d.streams = streams;
+                    d.submesh = s;
+                    d.material = r->MaterialFor(s);
+                    d.block = r->PropertyBlock();
+                    d.model = t.LocalToWorldMatrix();
+                    d.viewDepth = depth;
+                    d.renderer = r;
+                    out.meshes.push_back(d);
+                }
+            } else if (auto* sr = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
+                const Mesh* mesh = sr->sharedMesh.get();
+                if (!mesh || mesh->positions.empty()) continue;
+                const Transform* root = sr->rootBone.Get();
+                Vec3 anchor = root ? root->Position() : t.Position();
+                float depth = Depth(view, anchor);
+                for (int s = 0; s < mesh->SubmeshCount(); ++s) {
+                    MeshDraw d;
+                    d.mesh = mesh;
+                    d.submesh = s;
+                    d.material = r->MaterialFor(s);
+                    d.block = r->PropertyBlock();
+                    if (boneOffsets_[i] >= 0) {
+                        d.boneOffset = boneOffsets_[i];
+                        d.boneCount = static_cast<int>(mesh->bindPoses.size());
+                    } else {
+                        d.model = t.LocalToWorldMatrix();
+                    }
+                    d.viewDepth = depth;
+                    d.renderer = r;
+                    out.meshes.push_back(d);
+                }
+                if (sr->contactShadow) {
+                    auto [lo, hi] = mesh->Bounds();
+                    Vec3 scale = t.LossyScale();
+                    float radius = 0.35f * std::max((hi.x - lo.x) * scale.x, (hi.z - lo.z) * scale.z);
+                    out.shadows.push_back({Vec3(anchor.x, t.Position().y, anchor.z), std::max(radius, 0.2f)});
+                }
+            } else if (auto* sp = dynamic_cast<const SpriteRenderer*>(r)) {
+                SpriteDraw d;
+                d.sprite = sp->sprite.get();
+                d.material = r->MaterialFor(0);
+                d.block = r->PropertyBlock();
+                d.model = t.LocalToWorldMatrix();
+                d.size = sp->DrawnSize();
+                d.mode = sp->drawMode;
+                d.color = sp->color;
+                d.flipX = sp->flipX;
+                d.flipY = sp->flipY;
+                d.sortingOrder = r->sortingOrder;
+                d.viewDepth = Depth(view, t.Position());
+                out.sprites.push_back(d);
+            }
+        }
+        for (const ParticleSystem* ps : ParticleSystem::Active()) {
+            if (!ps || ps->ParticleCount() == 0 || !mask.Contains(ps->Owner().Layer())) continue;
+            ParticleDraw d;
+            d.system = ps;
+            d.material = ps->material.get();
+            if (ps->main.simulationSpace == SimulationSpace::Local) d.toWorld = ps->GetTransform().LocalToWorldMatrix();
+            d.viewDepth = Depth(view, ps->GetTransform().Position());
+            out.particles.push_back(d);
+        }
+
+        view.meshes.count = static_cast<uint32_t>(out.meshes.size()) - view.meshes.begin;
+        view.sprites.count = static_cast<uint32_t>(out.sprites.size()) - view.sprites.begin;
+        view.particles.count = static_cast<uint32_t>(out.particles.size()) - view.particles.begin;
+        view.shadows.count = static_cast<uint32_t>(out.shadows.size()) - view.shadows.begin;
+
+        // Opaque meshes first (front to back), transparent ones after (back to front).
+        auto mb = out.meshes.begin() + view.meshes.begin, me = out.meshes.end();
+        std::stable_sort(mb, me, [](const MeshDraw& a, const MeshDraw& b) {
+            if (a.Transparent() != b.Transparent()) return !a.Transparent();
+            if (a.Transparent()) return a.viewDepth > b.viewDepth;
+            return a.viewDepth < b.viewDepth;
+        });
+        std::stable_sort(out.sprites.begin() + view.sprites.begin, out.sprites.end(),
+                         [](const SpriteDraw& a, const SpriteDraw& b) {
+                             if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+                             return a.viewDepth > b.viewDepth;
+                         });
+        std::stable_sort(out.particles.begin() + view.particles.begin, out.particles.end(),
+                         [](const ParticleDraw& a, const ParticleDraw& b) { return a.viewDepth > b.viewDepth; });
+    }
+    ++out.number;
+}
+
+} // namespace engine::render
