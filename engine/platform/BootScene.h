@@ -1,0 +1,11 @@
+#pragma once
+// Loading the scene a run starts in: the content folder, the project settings, then the scene named
+// on the command line or the first of the scene list.
+#include "engine/platform/CommandLine.h"
+
+namespace engine {
+
+/// False, with one clear error logged, when the content or the scene cannot be loaded.
+bool LoadBootScene(const HostOptions& options);
+
+} // namespace engine

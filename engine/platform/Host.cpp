@@ -1,0 +1,72 @@
+#include "engine/platform/Host.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/graphics/Screen.h"
+#include "engine/platform/BootScene.h"
+#include "engine/services/AndroidBridge.h"
+#include "engine/services/DataDirectory.h"
+#include "engine/services/KeyValueStore.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine {
+
+Host::Host(HostOptions options) : options_(std::move(options)) {}
+
+Host::~Host() {
+    if (booted_) Shutdown();
+}
+
+double Host::FixedFrameSeconds() {
+    int fps = Time::TargetFrameRate();
+    return fps > 0 ? 1.0 / fps : 1.0 / 60.0;
+}
+
+bool Host::Boot() {
+    Log::SetStderrLevel(options_.quiet ? LogLevel::Warning : LogLevel::Info);
+    Random::InitState(options_.seed);
+    if (!options_.dataDir.empty()) DataDirectory::Set(options_.dataDir);
+    Screen::SetSize(options_.width, options_.height);
+    if (!LoadBootScene(options_)) return false;
+    booted_ = true;
+    return true;
+}
+
+void Host::Frame(double seconds) {
+    World::Get().Tick(seconds);
+    KeyValueStore::Device().Update(seconds);
+    AndroidBridge::Update(seconds);
+}
+
+void Host::Shutdown() {
+    if (!booted_) return;
+    booted_ = false;
+    KeyValueStore::Device().Flush();
+}
+
+int RunHeadless(const HostOptions& options) {
+    Host host(options);
+    if (!host.Boot()) return 2;
+    // Without a frame count a headless run plays one minute of game time.
+    int frames = options.frames >= 0 ? options.frames : 3600;
+    for (int i = 0; i < frames; ++i) host.Frame(Host::FixedFrameSeconds());
+    host.Shutdown();
+    return 0;
+}
+
+int RunHost(const HostOptions& options) {
+    if (options.headless || !options.screenshot.empty()) return RunHeadless(options);
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!wayland || !*wayland)) {
+        std::fprintf(stderr, "posse: no display found; running headless (see --help)\n");
+        return RunHeadless(options);
+    }
+    return RunDesktop(options);
+}
+
+} // namespace engine
