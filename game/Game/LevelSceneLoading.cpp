@@ -2,30 +2,29 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
-#include "engine/scene/ProjectSettings.h"
+#include "engine/scene/SceneManager.h"
 
 namespace {
-LevelSceneLoading::Loader& CurrentLoader() {
+LevelSceneLoading::Loader& Override() {
     static LevelSceneLoading::Loader loader;
     return loader;
 }
-const bool resetRegistered = engine::ResetRegistry::Add([] { CurrentLoader() = nullptr; });
+const bool resetRegistered = engine::ResetRegistry::Add([] { Override() = nullptr; });
 } // namespace
 
 void LevelSceneLoading::SetLoader(Loader loader) {
     (void)resetRegistered;
-    CurrentLoader() = std::move(loader);
+    Override() = std::move(loader);
 }
 
 bool LevelSceneLoading::Load(const std::string& sceneName) {
-    if (!engine::ProjectSettings::HasScene(sceneName)) {
+    if (!engine::SceneManager::HasScene(sceneName)) {
         engine::Log::Error("Scene '{}' is not in the scene list; the level is not loaded", sceneName);
         return false;
     }
-    if (!CurrentLoader()) {
-        engine::Log::Error("No scene loader is installed; scene '{}' is not loaded", sceneName);
-        return false;
-    }
-    CurrentLoader()(sceneName);
+    if (Override())
+        Override()(sceneName);
+    else
+        engine::SceneManager::LoadScene(sceneName, engine::LoadSceneMode::Replace);
     return true;
 }

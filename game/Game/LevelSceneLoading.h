@@ -3,8 +3,9 @@
 // asynchronously, replacing every loaded scene (objects marked to survive stay). The request
 // returns at once; the scene's objects arrive as creation hooks in a later frame.
 //
-// The engine's scene loader is installed with SetLoader (the host does it at boot). A name missing
-// from the scene list is a logged error naming it, and nothing is loaded.
+// By default the request goes to the engine's SceneManager. SetLoader replaces that (tools, tests
+// that play the loaded level themselves). A name missing from the scene list is a logged error
+// naming it, and nothing is loaded.
 #include <functional>
 #include <string>
 
@@ -12,7 +13,8 @@ class LevelSceneLoading {
 public:
     using Loader = std::function<void(const std::string& sceneName)>;
 
+    /// Replaces the engine's loader; an empty loader restores it.
     static void SetLoader(Loader loader);
-    /// Starts loading `sceneName`; false (logged) when it is not in the scene list or no loader is set.
+    /// Starts loading `sceneName`; false (logged) when it is not in the scene list.
     static bool Load(const std::string& sceneName);
 };

@@ -4,6 +4,8 @@
 #include "engine/core/Time.h"
 #include "engine/services/KeyValueStore.h"
 
+#include <filesystem>
+#include <fstream>
 #include <tuple>
 
 using engine::LogCapture;
@@ -264,4 +266,21 @@ TEST_F(GameFlow, LevelBuilderAnnouncesTheMarkerAndTheCrowd) {
     EXPECT_EQ(builder->Character().Get(), &crowd);
     ASSERT_TRUE(builder->Level());
     EXPECT_EQ(&builder->Level()->Owner(), &crowd.Owner());
+}
+
+TEST_F(GameFlow, TheLevelSceneLoadsThroughTheEngineInALaterFrameAndTheBootObjectsSurvive) {
+    LevelSceneLoading::SetLoader(nullptr);  // the engine's scene manager
+    std::filesystem::create_directories(dir.Path() / "scenes");
+    std::ofstream(dir.Path() / "scenes" / "Level_0.json")
+        << R"({"objects": [{"id": 1, "name": "Level", "components": [{"type": "Ostrane.Runtime.LevelSystem.Level"}]}]})";
+    int levelSpawns = 0;
+    Boot([&](GameManager&) {});
+    builder->onLevelSpawn.Add([&](Ostrane::Runtime::LevelSystem::Level&) { ++levelSpawns; });
+    EXPECT_FALSE(builder->Level());  // asked for, not loaded yet
+    engine::World::Get().Tick(0.02);
+    EXPECT_EQ(levelSpawns, 1);
+    ASSERT_TRUE(builder->Level());
+    EXPECT_EQ(builder->Level()->Owner().GetScene()->Name(), "Level_0");
+    EXPECT_EQ(GameManager::Instance(), game);
+    EXPECT_EQ(Pelkor::WindowsManager::WindowManager::Instance(), windows);
 }

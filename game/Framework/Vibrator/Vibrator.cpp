@@ -29,7 +29,9 @@ void Vibrator::OnCreate() {
     if (const auto* device = Device()) _hasVibrator = device->Call<bool>("HasVibrator");
 }
 
-void Vibrator::OnDestroy() { vibrator.Dispose(); }
+void Vibrator::OnDestroy() {
+    if (vibrator.IsValid()) vibrator.Dispose();
+}
 
 const engine::JavaObject* Vibrator::Device() const { return vibrator.IsValid() ? &vibrator : nullptr; }
 
