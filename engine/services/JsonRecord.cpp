@@ -89,32 +89,32 @@ template <class T> bool Read(const Json& j, std::vector<T>& out) {
 }
 } // namespace
 
-struct JsonFieldWriter::Impl {
+struct RecordFieldWriter::Impl {
     Ordered object = Ordered::object();
     template <class T> void Add(std::string_view name, const T& value) { object[std::string(name)] = ToValue(value); }
 };
 
-JsonFieldWriter::JsonFieldWriter() : impl_(std::make_unique<Impl>()) {}
-JsonFieldWriter::~JsonFieldWriter() = default;
-void JsonFieldWriter::operator()(std::string_view n, const int& v) { impl_->Add(n, v); }
-void JsonFieldWriter::operator()(std::string_view n, const std::int64_t& v) { impl_->Add(n, v); }
-void JsonFieldWriter::operator()(std::string_view n, const float& v) { impl_->Add(n, v); }
-void JsonFieldWriter::operator()(std::string_view n, const double& v) { impl_->Add(n, v); }
-void JsonFieldWriter::operator()(std::string_view n, const bool& v) { impl_->Add(n, v); }
-void JsonFieldWriter::operator()(std::string_view n, const std::string& v) { impl_->Add(n, v); }
-void JsonFieldWriter::operator()(std::string_view n, const std::vector<int>& v) { impl_->Add(n, v); }
-void JsonFieldWriter::operator()(std::string_view n, const std::vector<std::int64_t>& v) { impl_->Add(n, v); }
-void JsonFieldWriter::operator()(std::string_view n, const std::vector<float>& v) { impl_->Add(n, v); }
-void JsonFieldWriter::operator()(std::string_view n, const std::vector<double>& v) { impl_->Add(n, v); }
-void JsonFieldWriter::operator()(std::string_view n, const std::vector<bool>& v) { impl_->Add(n, v); }
-void JsonFieldWriter::operator()(std::string_view n, const std::vector<std::string>& v) { impl_->Add(n, v); }
+RecordFieldWriter::RecordFieldWriter() : impl_(std::make_unique<Impl>()) {}
+RecordFieldWriter::~RecordFieldWriter() = default;
+void RecordFieldWriter::operator()(std::string_view n, const int& v) { impl_->Add(n, v); }
+void RecordFieldWriter::operator()(std::string_view n, const std::int64_t& v) { impl_->Add(n, v); }
+void RecordFieldWriter::operator()(std::string_view n, const float& v) { impl_->Add(n, v); }
+void RecordFieldWriter::operator()(std::string_view n, const double& v) { impl_->Add(n, v); }
+void RecordFieldWriter::operator()(std::string_view n, const bool& v) { impl_->Add(n, v); }
+void RecordFieldWriter::operator()(std::string_view n, const std::string& v) { impl_->Add(n, v); }
+void RecordFieldWriter::operator()(std::string_view n, const std::vector<int>& v) { impl_->Add(n, v); }
+void RecordFieldWriter::operator()(std::string_view n, const std::vector<std::int64_t>& v) { impl_->Add(n, v); }
+void RecordFieldWriter::operator()(std::string_view n, const std::vector<float>& v) { impl_->Add(n, v); }
+void RecordFieldWriter::operator()(std::string_view n, const std::vector<double>& v) { impl_->Add(n, v); }
+void RecordFieldWriter::operator()(std::string_view n, const std::vector<bool>& v) { impl_->Add(n, v); }
+void RecordFieldWriter::operator()(std::string_view n, const std::vector<std::string>& v) { impl_->Add(n, v); }
 
-std::string JsonFieldWriter::Text() const {
+std::string RecordFieldWriter::Text() const {
     // Invalid UTF-8 in a string is replaced rather than thrown.
     return impl_->object.dump(-1, ' ', false, Ordered::error_handler_t::replace);
 }
 
-struct JsonFieldReader::Impl {
+struct RecordFieldReader::Impl {
     Json object;
     std::string error;
 
@@ -126,26 +126,26 @@ struct JsonFieldReader::Impl {
     }
 };
 
-JsonFieldReader::JsonFieldReader(std::string_view text) : impl_(std::make_unique<Impl>()) {
+RecordFieldReader::RecordFieldReader(std::string_view text) : impl_(std::make_unique<Impl>()) {
     impl_->object = Json::parse(text.begin(), text.end(), nullptr, false);
     if (impl_->object.is_discarded()) impl_->error = "malformed JSON";
     else if (!impl_->object.is_object()) impl_->error = "not a JSON object";
 }
 
-JsonFieldReader::~JsonFieldReader() = default;
-void JsonFieldReader::operator()(std::string_view n, int& v) { impl_->Take(n, v); }
-void JsonFieldReader::operator()(std::string_view n, std::int64_t& v) { impl_->Take(n, v); }
-void JsonFieldReader::operator()(std::string_view n, float& v) { impl_->Take(n, v); }
-void JsonFieldReader::operator()(std::string_view n, double& v) { impl_->Take(n, v); }
-void JsonFieldReader::operator()(std::string_view n, bool& v) { impl_->Take(n, v); }
-void JsonFieldReader::operator()(std::string_view n, std::string& v) { impl_->Take(n, v); }
-void JsonFieldReader::operator()(std::string_view n, std::vector<int>& v) { impl_->Take(n, v); }
-void JsonFieldReader::operator()(std::string_view n, std::vector<std::int64_t>& v) { impl_->Take(n, v); }
-void JsonFieldReader::operator()(std::string_view n, std::vector<float>& v) { impl_->Take(n, v); }
-void JsonFieldReader::operator()(std::string_view n, std::vector<double>& v) { impl_->Take(n, v); }
-void JsonFieldReader::operator()(std::string_view n, std::vector<bool>& v) { impl_->Take(n, v); }
-void JsonFieldReader::operator()(std::string_view n, std::vector<std::string>& v) { impl_->Take(n, v); }
-bool JsonFieldReader::Ok() const { return impl_->error.empty(); }
-const std::string& JsonFieldReader::Error() const { return impl_->error; }
+RecordFieldReader::~RecordFieldReader() = default;
+void RecordFieldReader::operator()(std::string_view n, int& v) { impl_->Take(n, v); }
+void RecordFieldReader::operator()(std::string_view n, std::int64_t& v) { impl_->Take(n, v); }
+void RecordFieldReader::operator()(std::string_view n, float& v) { impl_->Take(n, v); }
+void RecordFieldReader::operator()(std::string_view n, double& v) { impl_->Take(n, v); }
+void RecordFieldReader::operator()(std::string_view n, bool& v) { impl_->Take(n, v); }
+void RecordFieldReader::operator()(std::string_view n, std::string& v) { impl_->Take(n, v); }
+void RecordFieldReader::operator()(std::string_view n, std::vector<int>& v) { impl_->Take(n, v); }
+void RecordFieldReader::operator()(std::string_view n, std::vector<std::int64_t>& v) { impl_->Take(n, v); }
+void RecordFieldReader::operator()(std::string_view n, std::vector<float>& v) { impl_->Take(n, v); }
+void RecordFieldReader::operator()(std::string_view n, std::vector<double>& v) { impl_->Take(n, v); }
+void RecordFieldReader::operator()(std::string_view n, std::vector<bool>& v) { impl_->Take(n, v); }
+void RecordFieldReader::operator()(std::string_view n, std::vector<std::string>& v) { impl_->Take(n, v); }
+bool RecordFieldReader::Ok() const { return impl_->error.empty(); }
+const std::string& RecordFieldReader::Error() const { return impl_->error; }
 
 } // namespace engine

@@ -21,10 +21,10 @@
 namespace engine {
 
 /// Visitor that ToJson passes to a record's Fields; it only reads the fields.
-class JsonFieldWriter {
+class RecordFieldWriter {
 public:
-    JsonFieldWriter();
-    ~JsonFieldWriter();
+    RecordFieldWriter();
+    ~RecordFieldWriter();
     void operator()(std::string_view name, const int& value);
     void operator()(std::string_view name, const std::int64_t& value);
     void operator()(std::string_view name, const float& value);
@@ -45,11 +45,11 @@ private:
 };
 
 /// Visitor that FromJson passes to a record's Fields; it assigns the fields present in the text.
-class JsonFieldReader {
+class RecordFieldReader {
 public:
     /// Parses `text`; Ok() is false if it is not one JSON object.
-    explicit JsonFieldReader(std::string_view text);
-    ~JsonFieldReader();
+    explicit RecordFieldReader(std::string_view text);
+    ~RecordFieldReader();
     void operator()(std::string_view name, int& value);
     void operator()(std::string_view name, std::int64_t& value);
     void operator()(std::string_view name, float& value);
@@ -73,14 +73,14 @@ private:
 };
 
 template <class Record> std::string ToJson(const Record& record) {
-    JsonFieldWriter writer;
+    RecordFieldWriter writer;
     // Fields is one non-const member for both directions; the writer never modifies what it visits.
     const_cast<Record&>(record).Fields(writer);
     return writer.Text();
 }
 
 template <class Record> bool FromJson(std::string_view text, Record& record) {
-    JsonFieldReader reader(text);
+    RecordFieldReader reader(text);
     if (!reader.Ok()) return false;
     Record staged = record; // all or nothing
     staged.Fields(reader);
