@@ -14,6 +14,10 @@ std::array<std::string, 32>& Names() {
     }();
     return names;
 }
+const bool g_reset = ResetRegistry::Add([] {
+    for (auto& n : Names()) n.clear();
+    Names()[0] = "Default";
+});
 } // namespace
 
 int Layers::NameToLayer(std::string_view name) {
