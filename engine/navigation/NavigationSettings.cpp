@@ -1,6 +1,8 @@
 #include "engine/navigation/NavigationSettings.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/scene/ProjectSettings.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -68,6 +70,16 @@ std::string NavigationSettings::Validate() const {
     return {};
 }
 
-NavigationSettings& NavigationSettings::Project() { return ProjectSlot(); }
+NavigationSettings& NavigationSettings::Defaults() { return ProjectSlot(); }
+
+NavigationSettings NavigationSettings::Project() {
+    NavigationSettings settings = Defaults();
+    ProjectSettings::Prepare();  // a content root without project.json simply has no section
+    if (!ProjectSettings::Loaded()) return settings;
+    const nlohmann::json& section = ProjectSettings::Section("navigation");
+    std::string error;
+    if (!section.is_null() && !settings.Apply(section, error)) Log::Error("Project settings: project.json: {}", error);
+    return settings;
+}
 
 } // namespace engine

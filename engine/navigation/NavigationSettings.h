@@ -1,7 +1,7 @@
 #pragma once
 // NavigationSettings: the agent the navmesh is built for (radius, height, climb, slope) and the
-// voxel grid it is built on. The project's "navigation" settings section fills the process-wide
-// copy; a navmesh remembers the settings it was built with.
+// voxel grid it is built on. Levels are built with the project's "navigation" settings section
+// (project.json); a navmesh remembers the settings it was built with.
 #include "engine/core/Fields.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -28,8 +28,11 @@ struct NavigationSettings {
     /// Empty when usable, else what is wrong.
     std::string Validate() const;
 
-    /// The project-wide settings used when a level's navmesh is built (reset between tests).
-    static NavigationSettings& Project();
+    /// Settings made in code before the project's are applied (reset between tests).
+    static NavigationSettings& Defaults();
+    /// What a level's navmesh is built with: the defaults, overridden by the "navigation" section
+    /// of the project settings when there is one (a bad section is a logged error and is ignored).
+    static NavigationSettings Project();
 };
 
 } // namespace engine

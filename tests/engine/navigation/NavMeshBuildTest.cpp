@@ -1,10 +1,13 @@
 // Building the navmesh: walkable floors, obstacles that cut holes, slopes, scene scoping, errors.
 #include "NavLevel.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/scene/Content.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <fstream>
 
 using namespace engine;
 using navtest::Floor;
@@ -127,16 +130,33 @@ TEST(NavMeshBuild, SettingsComeFromTheProjectSection) {
     }
 }
 
-TEST(NavMeshBuild, ProjectSettingsShapeTheBuiltNavmesh) {
-    NavigationSettings::Project().agentRadius = 1.5f;
-    Floor(20, 20);
-    Obstacle({0, 0, 0}, {2, 2, 2});
-    navtest::Surface();
-    auto mesh = BuildLevel();
-    ASSERT_TRUE(mesh);
-    EXPECT_FLOAT_EQ(mesh->Settings().agentRadius, 1.5f);
-    EXPECT_FALSE(OnMesh(*mesh, {2.0f, 0, 0})) << "within 1.5 m of the obstacle";
-    EXPECT_TRUE(OnMesh(*mesh, {3.0f, 0, 0}));
+TEST(NavMeshBuild, TheProjectsNavigationSectionShapesTheBuiltNavmesh) {
+    struct Case {
+        const char* project;
+        float radius;
+        const char* error;
+    };
+    for (Case c : {Case{R"({"navigation": {"agentRadius": 1.5}})", 1.5f, nullptr},
+                   Case{R"({"tags": []})", 0.7f, nullptr},  // no section: the defaults set in code
+                   Case{R"({"navigation": {"agentRadius": "wide"}})", 0.7f, "'agentRadius' must be a number"}}) {
+        SCOPED_TRACE(c.project);
+        World::Get().Reset();
+        navtest::TempDir dir;
+        std::ofstream(dir.Path() / "project.json") << c.project;
+        Content::SetRoot(dir.Path());
+        NavigationSettings::Defaults().agentRadius = 0.7f;
+        LogCapture log;
+        Floor(20, 20);
+        Obstacle({0, 0, 0}, {2, 2, 2});
+        navtest::Surface();
+        auto mesh = BuildLevel();
+        ASSERT_TRUE(mesh);
+        EXPECT_FLOAT_EQ(mesh->Settings().agentRadius, c.radius);
+        EXPECT_EQ(OnMesh(*mesh, {1 + c.radius + 0.3f, 0, 0}), true);
+        EXPECT_EQ(OnMesh(*mesh, {1 + c.radius - 0.3f, 0, 0}), false);
+        EXPECT_EQ(log.Count(LogLevel::Error, c.error ? c.error : ""), c.error ? 1 : 0);
+        Content::SetRoot("content");
+    }
 }
 
 TEST(NavMeshSurface, TakesGeometryFromItsOwnSceneOnly) {
