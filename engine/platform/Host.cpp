@@ -31,12 +31,21 @@ bool Host::Boot() {
     Random::InitState(options_.seed);
     if (!options_.dataDir.empty()) DataDirectory::Set(options_.dataDir);
     Screen::SetSize(options_.width, options_.height);
+    if (!options_.inputScript.empty()) {
+        std::string error;
+        if (!script_.Load(options_.inputScript, error)) {
+            Log::Error("{}", error);
+            return false;
+        }
+    }
     if (!LoadBootScene(options_)) return false;
     booted_ = true;
     return true;
 }
 
 void Host::Frame(double seconds) {
+    elapsed_ += seconds;
+    script_.Feed(elapsed_);
     World::Get().Tick(seconds);
     KeyValueStore::Device().Update(seconds);
     AndroidBridge::Update(seconds);

@@ -3,6 +3,7 @@
 // The headless host runs frames of a fixed length (1/60 s, or 1/target frame rate) with no window
 // or sound, so the same seed and input give the same run.
 #include "engine/platform/CommandLine.h"
+#include "engine/platform/InputScript.h"
 
 namespace engine {
 
@@ -25,6 +26,8 @@ public:
 
 private:
     HostOptions options_;
+    InputScript script_;
+    double elapsed_ = 0;  // wall seconds fed to the frames so far
     bool booted_ = false;
 };
 

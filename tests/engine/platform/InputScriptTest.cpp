@@ -1,0 +1,31 @@
+#include "engine/platform/InputScript.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+TEST(InputScript, ParsesEventsCommentsAndText) {
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(s.Parse("# a tap\n1.0 press 0 540 400\n\n1.25 move 0 540.5 700 # drag\n1.5 release 0 540 700\n2 text Hi there\n",
+                        err))
+        << err;
+    ASSERT_EQ(s.Events().size(), 4u);
+    EXPECT_EQ(s.Events()[1].kind, InputScript::Kind::Move);
+    EXPECT_FLOAT_EQ(s.Events()[1].position.x, 540.5f);
+    EXPECT_EQ(s.Events()[3].text, "Hi there");
+}
+
+TEST(InputScript, BadLinesAreNamed) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    for (Case c : {Case{"x press 0 1 1", "line 1: expected a time"}, Case{"1.0 poke 0 1 1", "unknown event 'poke'"},
+                   Case{"1.0 press 0 1", "pointer id and x y"}, Case{"2 press 0 1 1\n1 release 0 1 1", "line 2: time 1"}}) {
+        InputScript s;
+        std::string err;
+        EXPECT_FALSE(s.Parse(c.text, err));
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    }
+}
