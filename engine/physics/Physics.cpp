@@ -1,0 +1,182 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/core/Core.h"
+#include "engine/physics/internal/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+using physics_internal::FromBt;
+using physics_internal::PhysicsWorld;
+using physics_internal::ToBt;
+using physics_internal::Volume;
+
+namespace {
+
+constexpr float kLongest = 1e5f;  // an "infinite" ray or sweep stops here (m)
+
+PhysicsWorld& Synced() {
+    auto& w = PhysicsWorld::Get();
+    w.Sync();
+    return w;
+}
+
+physics_internal::Filter MakeFilter(LayerMask mask, QueryTriggers triggers) {
+    physics_internal::Filter f;
+    f.mask = mask.value;
+    f.triggers = triggers == QueryTriggers::Collide ||
+                 (triggers == QueryTriggers::UseGlobal && PhysicsWorld::Get().settings.queriesHitTriggers);
+    return f;
+}
+
+// A capsule from cap centre a to cap centre b: the shape lives on the caller's stack.
+struct CapsuleVolume {
+    btCapsuleShape shape;
+    Volume volume;
+    CapsuleVolume(const Vec3& a, const Vec3& b, float radius)
+        : shape(std::max(radius, 1e-6f), glm::length(b - a)) {
+        btVector3 pa = ToBt(a), pb = ToBt(b);
+        btVector3 axis = pb - pa;
+        btQuaternion turn = btQuaternion::getIdentity();
+        if (axis.length2() > 1e-12f) {
+            btVector3 dir = axis.normalized();
+            if (dir.y() < -0.9999f)
+                turn = btQuaternion(btVector3(1, 0, 0), SIMD_PI);
+            else
+                turn = shortestArcQuat(btVector3(0, 1, 0), dir);
+        }
+        volume.shape = &shape;
+        volume.pose = btTransform(turn, (pa + pb) * 0.5f);
+        volume.round = true;
+        volume.a = pa;
+        volume.b = pb;
+        volume.radius = std::max(radius, 0.0f);
+    }
+};
+
+struct SphereVolume {
+    btSphereShape shape;
+    Volume volume;
+    SphereVolume(const Vec3& c, float radius) : shape(std::max(radius, 1e-6f)) {
+        volume.shape = &shape;
+        volume.pose = btTransform(btQuaternion::getIdentity(), ToBt(c));
+        volume.round = true;
+        volume.a = volume.b = ToBt(c);
+        volume.radius = std::max(radius, 0.0f);
+    }
+};
+
+int CopyRefs(PhysicsWorld& w, std::span<Ref<Collider>> out) {
+    const auto& found = w.Found();
+    size_t n = std::min(found.size(), out.size());
+    for (size_t i = 0; i < n; ++i) out[i] = found[i]->collider;
+    return static_cast<int>(n);
+}
+
+bool FillHit(const physics_internal::SweepHit& h, float distance, RaycastHit& hit) {
+    hit.collider = h.proxy->collider;
+    hit.point = FromBt(h.point);
+    hit.normal = FromBt(h.normal);
+    hit.distance = h.fraction * distance;
+    return true;
+}
+
+} // namespace
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) {
+    std::vector<Collider*> out;
+    SphereVolume v(center, radius);
+    Synced().OverlapAll(v.volume, MakeFilter(mask, triggers), out);
+    return out;
+}
+
+int Physics::OverlapSphereNonAlloc(const Vec3& center, float radius, std::span<Collider*> results, LayerMask mask,
+                                   QueryTriggers triggers) {
+    SphereVolume v(center, radius);
+    return Synced().Overlap(v.volume, MakeFilter(mask, triggers), results);
+}
+
+int Physics::OverlapSphereNonAlloc(const Vec3& center, float radius, std::span<Ref<Collider>> results, LayerMask mask,
+                                   QueryTriggers triggers) {
+    SphereVolume v(center, radius);
+    auto& w = Synced();
+    w.Collect(v.volume, MakeFilter(mask, triggers));
+    return CopyRefs(w, results);
+}
+
+std::vector<Collider*> Physics::OverlapCapsule(const Vec3& point0, const Vec3& point1, float radius, LayerMask mask,
+                                               QueryTriggers triggers) {
+    std::vector<Collider*> out;
+    CapsuleVolume v(point0, point1, radius);
+    Synced().OverlapAll(v.volume, MakeFilter(mask, triggers), out);
+    return out;
+}
+
+int Physics::OverlapCapsuleNonAlloc(const Vec3& point0, const Vec3& point1, float radius, std::span<Collider*> results,
+                                    LayerMask mask, QueryTriggers triggers) {
+    CapsuleVolume v(point0, point1, radius);
+    return Synced().Overlap(v.volume, MakeFilter(mask, triggers), results);
+}
+
+int Physics::OverlapCapsuleNonAlloc(const Vec3& point0, const Vec3& point1, float radius,
+                                    std::span<Ref<Collider>> results, LayerMask mask, QueryTriggers triggers) {
+    CapsuleVolume v(point0, point1, radius);
+    auto& w = Synced();
+    w.Collect(v.volume, MakeFilter(mask, triggers));
+    return CopyRefs(w, results);
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                      QueryTriggers triggers) {
+    float len = glm::length(direction);
+    if (!(len > 0) || !(maxDistance > 0)) return false;
+    float distance = std::min(maxDistance, kLongest);
+    Vec3 to = origin + direction / len * distance;
+    physics_internal::SweepHit h;
+    if (!Synced().Ray(ToBt(origin), ToBt(to), MakeFilter(mask, triggers), h)) return false;
+    return FillHit(h, distance, hit);
+}
+
+bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                         LayerMask mask, QueryTriggers triggers) {
+    float len = glm::length(direction);
+    if (!(len > 0) || !(maxDistance > 0)) return false;
+    float distance = std::min(maxDistance, kLongest);
+    btSphereShape sphere(std::max(radius, 1e-6f));
+    btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+    btTransform to(btQuaternion::getIdentity(), ToBt(origin + direction / len * distance));
+    physics_internal::SweepHit h;
+    if (!Synced().Sweep(sphere, from, to, MakeFilter(mask, triggers), h)) return false;
+    return FillHit(h, distance, hit);
+}
+
+const PhysicsSettings& Physics::Settings() { return PhysicsWorld::Get().settings; }
+
+void Physics::SetSettings(const PhysicsSettings& settings) {
+    PhysicsWorld::Get().settings = settings;
+    PhysicsWorld::Get().ApplySettings();
+}
+
+Vec3 Physics::Gravity() { return PhysicsWorld::Get().settings.gravity; }
+
+void Physics::SetGravity(const Vec3& gravity) {
+    PhysicsWorld::Get().settings.gravity = gravity;
+    PhysicsWorld::Get().ApplySettings();
+}
+
+bool Physics::QueriesHitTriggers() { return PhysicsWorld::Get().settings.queriesHitTriggers; }
+void Physics::SetQueriesHitTriggers(bool hit) { PhysicsWorld::Get().settings.queriesHitTriggers = hit; }
+
+void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    PhysicsWorld::Get().settings.SetLayersCollide(layerA, layerB, !ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
+    return !PhysicsWorld::Get().settings.LayersCollide(layerA, layerB);
+}
+
+void Physics::SyncTransforms() { PhysicsWorld::Get().Sync(); }
+
+} // namespace engine

@@ -1,0 +1,225 @@
+#pragma once
+// Internal to the physics module (never included by game code): the Bullet dynamics world, one
+// proxy per active collider, body and joint state, the query tree and the trigger pairs.
+//
+// Every active collider has a proxy in a query tree of its own (queries, triggers and controller
+// sweeps walk it). The dynamics world holds rigid bodies (a compound of their solid colliders),
+// static solid colliders and controllers (as kinematic obstacles). Transforms are the truth:
+// `Sync` pushes whatever changed since the last push.
+#include "engine/physics/Physics.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine::physics_internal {
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+struct MeshShapeData;
+struct BodyState;
+
+/// Our stand-in for one active collider.
+struct ColliderProxy {
+    Collider* collider = nullptr;
+    Transform* transform = nullptr;
+    Transform* parent = nullptr;  // to notice re-parenting
+    uint64_t version = ~0ull;     // transform version last pushed
+    uint64_t serial = 0;
+    ColliderShape::Kind kind = ColliderShape::Kind::Sphere;
+    bool trigger = false;
+    bool controller = false;
+    bool upright = false;
+    bool shapeDirty = true;
+    Vec3 scale{1};                // lossy scale the shape was built for
+    ColliderShape desc;
+    std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<MeshShapeData> mesh;
+    btCollisionObject object;     // carries shape and pose; in the dynamics world when `inDynamics`
+    bool inDynamics = false;
+    btDbvtNode* leaf = nullptr;
+    BodyState* body = nullptr;    // the body it moves with
+    btTransform inBody;           // pose in the body's centre-of-mass frame
+    int childIndex = -1;          // in the body's compound
+    // Sphere and capsule fast paths: a segment (local half length along `axis`) and a radius.
+    bool round = false;
+    float radius = 0;
+    float halfSegment = 0;
+    int axis = 1;
+
+    bool Moving() const { return body != nullptr || controller; }
+    bool Solid() const { return !trigger; }
+    int Layer() const;
+};
+
+/// A rigid body in the dynamics world.
+struct BodyState : btMotionState {
+    Rigidbody* body = nullptr;
+    Transform* transform = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    btSphereShape placeholder{0.05f};   // a body without colliders still needs a shape
+    std::unique_ptr<btRigidBody> rb;
+    std::vector<ColliderProxy*> colliders;  // attached, creation order
+    btTransform com = btTransform::getIdentity();  // centre of mass in the object's frame
+    btTransform target = btTransform::getIdentity(); // kinematic target (body frame)
+    uint64_t version = ~0ull;
+    int depth = 0;              // hierarchy depth: parents write their transforms first
+    bool dirty = true;          // compound and mass must be built again
+    bool hasShapes = false;
+
+    void getWorldTransform(btTransform& t) const override { t = target; }
+    void setWorldTransform(const btTransform&) override {}
+};
+
+struct JointState {
+    Joint* joint = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyState* a = nullptr;
+    BodyState* b = nullptr;
+    bool dirty = true;
+    bool framesKnown = false;
+    bool warned = false;
+    btTransform frameA, frameB; // joint frame in each object's frame (B: world when no body)
+};
+
+/// A query or probe volume: a convex shape at a pose; sphere and capsule also as a segment.
+struct Volume {
+    const btConvexShape* shape = nullptr;
+    btTransform pose = btTransform::getIdentity();
+    bool round = false;
+    btVector3 a{0, 0, 0}, b{0, 0, 0}; // segment end points (world)
+    float radius = 0;
+};
+
+struct Filter {
+    uint32_t mask = 0xFFFFFFFFu;
+    bool triggers = true;
+    bool solidOnly = false;
+    int layer = -1;                    // when >= 0, the layer matrix must let it meet the candidate
+    const Transform* ignoreTree = nullptr; // skip colliders on this object and its children
+};
+
+struct SweepHit {
+    ColliderProxy* proxy = nullptr;
+    float fraction = 1;
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+};
+
+struct TriggerPair {
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    uint32_t ia = 0, ga = 0, ib = 0, gb = 0;
+    uint64_t sa = 0, sb = 0;   // creation order, sa < sb
+    bool operator<(const TriggerPair& o) const { return sa != o.sa ? sa < o.sa : sb < o.sb; }
+    bool operator==(const TriggerPair& o) const { return sa == o.sa && sb == o.sb; }
+};
+
+class PhysicsWorld {
+public:
+    static PhysicsWorld& Get();
+
+    PhysicsSettings settings;
+    void ApplySettings();
+
+    // Membership, from the components' enable/disable hooks and setters.
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void ShapeChanged(Collider& c);
+    void Add(Rigidbody& b);
+    void Remove(Rigidbody& b);
+    void BodyChanged(Rigidbody& b);
+    void Add(Joint& j);
+    void Remove(Joint& j);
+    void JointChanged(Joint& j);
+
+    /// Pushes changed transforms and rebuilds what changed in structure.
+    void Sync();
+    /// Builds what is pending (bodies, joints) without pushing transforms.
+    void Build();
+    void Step(float dt);
+    void DispatchTriggers();
+    void Reset();
+
+    // Queries (call Sync first).
+    /// Every collider overlapping `v`, in creation order, into `Found()`.
+    void Collect(const Volume& v, const Filter& f);
+    const std::vector<ColliderProxy*>& Found() const { return found_; }
+    int Overlap(const Volume& v, const Filter& f, std::span<Collider*> out);
+    void OverlapAll(const Volume& v, const Filter& f, std::vector<Collider*>& out);
+    bool Sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const Filter& f,
+               SweepHit& hit);
+    bool Ray(const btVector3& from, const btVector3& to, const Filter& f, SweepHit& hit);
+    /// Deepest penetration of `v` into a candidate: push (world, unit) and depth (m). False if none.
+    bool DeepestPenetration(const Volume& v, const Filter& f, btVector3& push, float& depth);
+
+    CollisionFlags MoveController(CharacterController& cc, const Vec3& motion);
+
+    // Fixed-step counters, for benchmarks.
+    static long long BulletAllocations();
+
+    bool Accepts(const ColliderProxy& p, const Filter& f) const;
+    bool LayersAllow(const btCollisionObject* a, const btCollisionObject* b) const;
+    BodyState* StateOf(Rigidbody& b) const;
+
+private:
+    PhysicsWorld();
+    void CreateDynamics();
+    void DestroyDynamics();
+    void BuildShape(ColliderProxy& p);
+    void UpdatePose(ColliderProxy& p);
+    void PlaceInDynamics(ColliderProxy& p);
+    void RemoveFromDynamics(ColliderProxy& p);
+    void Attach(ColliderProxy& p, BodyState* body);
+    BodyState* FindBody(Transform* t) const;
+    void RebuildBody(BodyState& b);
+    void RemoveBodyConstraints(BodyState& b);
+    void RebuildJoint(JointState& j);
+    void PushBody(BodyState& b);
+    void WriteBack();
+    template <class F> void ForEachCandidate(const btVector3& mn, const btVector3& mx, F&& f);
+    void DetectTriggers();
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+
+    btDbvt tree_;
+    btAlignedObjectArray<const btDbvtNode*> stack_;
+    std::vector<ColliderProxy*> proxies_;   // every active collider
+    std::vector<ColliderProxy*> triggers_;  // the trigger ones
+    std::vector<BodyState*> bodies_;
+    std::vector<BodyState*> writeOrder_;    // dynamic bodies, parents first
+    std::vector<JointState*> joints_;
+    std::vector<ColliderProxy*> found_;     // query scratch
+    std::vector<TriggerPair> pairs_, previous_;
+    struct TriggerEvent {
+        TriggerPair pair;
+        int kind; // 0 enter, 1 stay, 2 exit
+    };
+    std::vector<TriggerEvent> events_;
+    uint64_t syncedGlobal_ = ~0ull;
+    bool structureDirty_ = false;
+    bool attachDirty_ = false;
+    bool writeOrderDirty_ = true;
+    float lastDt_ = 0;
+};
+
+/// Overlap tests between a volume and a collider's shape.
+bool Overlaps(const Volume& v, const ColliderProxy& p);
+/// Penetration of a volume into a collider: unit push out (world) and depth (m), if overlapping.
+bool Penetration(const Volume& v, const ColliderProxy& p, btVector3& push, float& depth);
+/// The proxy's shape as a volume (for trigger tests); false for mesh colliders.
+bool VolumeOf(const ColliderProxy& p, Volume& v);
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& desc, const Vec3& scale,
+                                            std::shared_ptr<MeshShapeData>& mesh, ColliderProxy& p);
+
+} // namespace engine::physics_internal

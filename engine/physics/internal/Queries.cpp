@@ -1,0 +1,243 @@
+// Queries against the collider tree: overlaps, sweeps, rays and penetration probes. Candidates
+// come from the tree; exact tests decide; results are reported in collider creation order.
+#include "engine/core/Core.h"
+#include "engine/physics/internal/PhysicsWorld.h"
+
+#include <algorithm>
+
+namespace engine::physics_internal {
+
+template <class F> void PhysicsWorld::ForEachCandidate(const btVector3& mn, const btVector3& mx, F&& f) {
+    if (!tree_.m_root) return;
+    struct Visitor : btDbvt::ICollide {
+        F* fn;
+        void Process(const btDbvtNode* n) override { (*fn)(static_cast<ColliderProxy*>(n->data)); }
+    } visitor;
+    visitor.fn = &f;
+    btDbvtVolume volume = btDbvtVolume::FromMM(mn, mx);
+    tree_.collideTVNoStackAlloc(tree_.m_root, volume, stack_, visitor);
+}
+
+bool PhysicsWorld::Accepts(const ColliderProxy& p, const Filter& f) const {
+    if (!p.shape) return false;
+    if (p.trigger && (!f.triggers || f.solidOnly)) return false;
+    int layer = p.Layer();
+    if (!((f.mask >> layer) & 1u)) return false;
+    if (f.layer >= 0 && !settings.LayersCollide(f.layer, layer)) return false;
+    if (f.ignoreTree && (p.transform == f.ignoreTree || p.transform->IsChildOf(*f.ignoreTree))) return false;
+    return true;
+}
+
+void PhysicsWorld::Collect(const Volume& v, const Filter& f) {
+    found_.clear();
+    btVector3 mn, mx;
+    v.shape->getAabb(v.pose, mn, mx);
+    ForEachCandidate(mn, mx, [&](ColliderProxy* p) {
+        if (Accepts(*p, f) && Overlaps(v, *p)) found_.push_back(p);
+    });
+    std::sort(found_.begin(), found_.end(),
+              [](const ColliderProxy* a, const ColliderProxy* b) { return a->serial < b->serial; });
+}
+
+int PhysicsWorld::Overlap(const Volume& v, const Filter& f, std::span<Collider*> out) {
+    Collect(v, f);
+    size_t n = std::min(found_.size(), out.size());
+    for (size_t i = 0; i < n; ++i) out[i] = found_[i]->collider;
+    return static_cast<int>(n);
+}
+
+void PhysicsWorld::OverlapAll(const Volume& v, const Filter& f, std::vector<Collider*>& out) {
+    Collect(v, f);
+    out.clear();
+    out.reserve(found_.size());
+    for (ColliderProxy* p : found_) out.push_back(p->collider);
+}
+
+namespace {
+// Keeps the nearest hit that blocks the motion (a surface the shape moves away from does not).
+struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
+    btVector3 direction;
+    ColliderProxy* current = nullptr;
+    SweepHit best;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(direction) >= -1e-5f) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        best.proxy = current;
+        best.fraction = r.m_hitFraction;
+        best.normal = n.normalized();
+        best.point = r.m_hitPointLocal;
+        return r.m_hitFraction;
+    }
+};
+
+struct ClosestRay : btCollisionWorld::RayResultCallback {
+    ColliderProxy* current = nullptr;
+    SweepHit best;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        best.proxy = current;
+        best.fraction = r.m_hitFraction;
+        best.normal = n.normalized();
+        return r.m_hitFraction;
+    }
+};
+} // namespace
+
+bool PhysicsWorld::Sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const Filter& f,
+                         SweepHit& hit) {
+    btVector3 mn, mx, mn2, mx2;
+    shape.getAabb(from, mn, mx);
+    shape.getAabb(to, mn2, mx2);
+    mn.setMin(mn2);
+    mx.setMax(mx2);
+    ClosestSweep cb;
+    cb.direction = to.getOrigin() - from.getOrigin();
+    ForEachCandidate(mn, mx, [&](ColliderProxy* p) {
+        if (!Accepts(*p, f)) return;
+        cb.current = p;
+        btCollisionWorld::objectQuerySingle(&shape, from, to, &p->object, p->shape.get(), p->object.getWorldTransform(),
+                                            cb, 0);
+    });
+    if (!cb.best.proxy) return false;
+    hit = cb.best;
+    return true;
+}
+
+bool PhysicsWorld::Ray(const btVector3& from, const btVector3& to, const Filter& f, SweepHit& hit) {
+    btVector3 mn = from, mx = from;
+    mn.setMin(to);
+    mx.setMax(to);
+    ClosestRay cb;
+    btTransform tf(btQuaternion::getIdentity(), from), tt(btQuaternion::getIdentity(), to);
+    ForEachCandidate(mn, mx, [&](ColliderProxy* p) {
+        if (!Accepts(*p, f)) return;
+        cb.current = p;
+        btCollisionWorld::rayTestSingle(tf, tt, &p->object, p->shape.get(), p->object.getWorldTransform(), cb);
+    });
+    if (!cb.best.proxy) return false;
+    hit = cb.best;
+    hit.point = from.lerp(to, hit.fraction);
+    return true;
+}
+
+bool PhysicsWorld::DeepestPenetration(const Volume& v, const Filter& f, btVector3& push, float& depth) {
+    btVector3 mn, mx;
+    v.shape->getAabb(v.pose, mn, mx);
+    bool any = false;
+    depth = 0;
+    ForEachCandidate(mn, mx, [&](ColliderProxy* p) {
+        if (!Accepts(*p, f)) return;
+        btVector3 n;
+        float d;
+        if (Penetration(v, *p, n, d) && d > depth) {
+            depth = d;
+            push = n;
+            any = true;
+        }
+    });
+    return any;
+}
+
+// ---- triggers -------------------------------------------------------------------------------
+
+namespace {
+TriggerPair MakePair(Collider* x, Collider* y) {
+    if (y->CreationOrder() < x->CreationOrder()) std::swap(x, y);
+    TriggerPair p;
+    p.a = x;
+    p.b = y;
+    p.ia = x->HandleIndex();
+    p.ga = x->HandleGeneration();
+    p.ib = y->HandleIndex();
+    p.gb = y->HandleGeneration();
+    p.sa = x->CreationOrder();
+    p.sb = y->CreationOrder();
+    return p;
+}
+
+template <class Hook> void Deliver(Collider& self, Collider& other, const char* name, Hook hook) {
+    SceneObject& object = self.Owner();
+    if (!object.ActiveInHierarchy()) return;  // an inactive object runs no hooks
+    const auto& components = object.Components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (c->PendingDestroy()) continue;
+        World::Guarded(c, name, [&] { hook(*c, other); });
+    }
+}
+} // namespace
+
+void PhysicsWorld::DetectTriggers() {
+    pairs_.clear();
+    for (ColliderProxy* t : triggers_) {
+        Volume tv;
+        if (!VolumeOf(*t, tv)) continue;
+        btVector3 mn, mx;
+        t->shape->getAabb(tv.pose, mn, mx);
+        int layer = t->Layer();
+        ForEachCandidate(mn, mx, [&](ColliderProxy* o) {
+            if (o == t || !o->shape) return;
+            if (o->trigger && o->serial < t->serial) return;  // that trigger reports the pair
+            if (!o->trigger && !o->Moving()) return;           // level geometry never triggers
+            if (!t->Moving() && !o->Moving()) return;
+            if (o->transform == t->transform || (t->body && t->body == o->body)) return;
+            if (!settings.LayersCollide(layer, o->Layer())) return;
+            if (!Overlaps(tv, *o)) return;
+            pairs_.push_back(MakePair(t->collider, o->collider));
+        });
+    }
+    std::sort(pairs_.begin(), pairs_.end());
+    pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+}
+
+void PhysicsWorld::DispatchTriggers() {
+    Sync();
+    DetectTriggers();
+    events_.clear();
+    size_t i = 0, k = 0;
+    while (i < previous_.size() || k < pairs_.size()) {
+        if (k == pairs_.size() || (i < previous_.size() && previous_[i] < pairs_[k])) {
+            events_.push_back({previous_[i++], 2});
+        } else if (i == previous_.size() || pairs_[k] < previous_[i]) {
+            events_.push_back({pairs_[k++], 0});
+        } else {
+            events_.push_back({pairs_[k], 1});
+            ++i;
+            ++k;
+        }
+    }
+    std::swap(previous_, pairs_);
+
+    for (const TriggerEvent& e : events_) {
+        const TriggerPair& p = e.pair;
+        // A destroyed side is gone: neither side hears about the pair again.
+        if (!handles::Alive(p.ia, p.ga) || !handles::Alive(p.ib, p.gb)) continue;
+        switch (e.kind) {
+        case 0: {
+            auto hook = [](Component& c, Collider& other) { c.OnTriggerEnter(other); };
+            Deliver(*p.a, *p.b, "OnTriggerEnter", hook);
+            if (handles::Alive(p.ib, p.gb) && handles::Alive(p.ia, p.ga)) Deliver(*p.b, *p.a, "OnTriggerEnter", hook);
+            break;
+        }
+        case 1: {
+            auto hook = [](Component& c, Collider& other) { c.OnTriggerStay(other); };
+            Deliver(*p.a, *p.b, "OnTriggerStay", hook);
+            if (handles::Alive(p.ib, p.gb) && handles::Alive(p.ia, p.ga)) Deliver(*p.b, *p.a, "OnTriggerStay", hook);
+            break;
+        }
+        default: {
+            auto hook = [](Component& c, Collider& other) { c.OnTriggerExit(other); };
+            Deliver(*p.a, *p.b, "OnTriggerExit", hook);
+            if (handles::Alive(p.ib, p.gb) && handles::Alive(p.ia, p.ga)) Deliver(*p.b, *p.a, "OnTriggerExit", hook);
+            break;
+        }
+        }
+    }
+}
+
+} // namespace engine::physics_internal
