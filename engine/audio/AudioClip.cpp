@@ -1,0 +1,142 @@
+#include "engine/audio/AudioClip.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/Content.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <cstring>
+#include <random>
+
+namespace engine {
+
+namespace {
+// Content paths of sounds load through the shared asset table.
+const bool registered = Assets::RegisterLoader<AudioClip>(
+    [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+        auto clip = AudioClip::LoadWav(Content::Resolve(path).string());
+        if (!clip) error = path + ": not a readable WAV file";
+        return clip;
+    });
+
+void Put16(std::FILE* f, uint16_t v) {
+    unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+    std::fwrite(b, 1, 2, f);
+}
+void Put32(std::FILE* f, uint32_t v) {
+    unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                          static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    std::fwrite(b, 1, 4, f);
+}
+} // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels, int frequency) {
+    if (channels < 1 || channels > 2 || frequency <= 0) {
+        Log::Error("AudioClip '{}': {} channels at {} Hz is not supported", name, channels, frequency);
+        return nullptr;
+    }
+    std::shared_ptr<AudioClip> c(new AudioClip());
+    c->SetName(std::move(name));
+    c->channels_ = channels;
+    c->frequency_ = frequency;
+    samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
+    c->samples_ = std::move(samples);
+    return c;
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& filePath) {
+    // SDL reads every common WAV encoding and converts; neither needs SDL to be initialised.
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(filePath.c_str(), &spec, &buffer, &length)) {
+        Log::Error("AudioClip: cannot read {}: {}", filePath, SDL_GetError());
+        return nullptr;
+    }
+    int channels = std::min<int>(spec.channels, 2);
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, channels, spec.freq) < 0) {
+        Log::Error("AudioClip: cannot convert {}: {}", filePath, SDL_GetError());
+        SDL_FreeWAV(buffer);
+        return nullptr;
+    }
+    std::vector<Uint8> work(static_cast<size_t>(length) * std::max(1, cvt.len_mult));
+    std::copy(buffer, buffer + length, work.begin());
+    SDL_FreeWAV(buffer);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(length);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+        Log::Error("AudioClip: cannot convert {}: {}", filePath, SDL_GetError());
+        return nullptr;
+    }
+    size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
+    std::vector<float> samples(bytes / sizeof(float));
+    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+    auto clip = Create(std::filesystem::path(filePath).stem().string(), std::move(samples), channels, spec.freq);
+    if (clip) clip->SetPath(filePath);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float hz, float seconds, Waveform wave, float amplitude,
+                                           int frequency) {
+    if (frequency <= 0 || seconds < 0) return Create(std::move(name), {}, 1, frequency > 0 ? frequency : 44100);
+    size_t n = static_cast<size_t>(std::lround(seconds * frequency));
+    size_t fade = std::min<size_t>(n / 2, static_cast<size_t>(frequency / 200));
+    std::vector<float> s(n);
+    for (size_t i = 0; i < n; ++i) {
+        double phase = std::fmod(static_cast<double>(i) * hz / frequency, 1.0);
+        double v = 0;
+        switch (wave) {
+        case Waveform::Sine: v = std::sin(2 * M_PI * phase); break;
+        case Waveform::Square: v = phase < 0.5 ? 1 : -1; break;
+        case Waveform::Triangle: v = 1 - 4 * std::abs(phase - 0.5); break;
+        case Waveform::Sawtooth: v = 2 * phase - 1; break;
+        }
+        double env = 1;
+        if (fade > 0) env = std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(n - 1 - i) / fade});
+        s[i] = static_cast<float>(v * env * amplitude);
+    }
+    return Create(std::move(name), std::move(s), 1, frequency);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Noise(std::string name, float seconds, float amplitude, uint64_t seed,
+                                            int frequency) {
+    size_t n = frequency > 0 && seconds > 0 ? static_cast<size_t>(std::lround(seconds * frequency)) : 0;
+    std::mt19937_64 gen(seed);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<float> s(n);
+    for (auto& v : s) v = dist(gen) * amplitude;
+    return Create(std::move(name), std::move(s), 1, frequency > 0 ? frequency : 44100);
+}
+
+bool AudioClip::SaveWav(const std::string& filePath) const {
+    std::FILE* f = std::fopen(filePath.c_str(), "wb");
+    if (!f) {
+        Log::Error("AudioClip: cannot write {}", filePath);
+        return false;
+    }
+    uint32_t dataBytes = static_cast<uint32_t>(samples_.size() * 2);
+    std::fwrite("RIFF", 1, 4, f);
+    Put32(f, 36 + dataBytes);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    Put32(f, 16);
+    Put16(f, 1);  // PCM
+    Put16(f, static_cast<uint16_t>(channels_));
+    Put32(f, static_cast<uint32_t>(frequency_));
+    Put32(f, static_cast<uint32_t>(frequency_ * channels_ * 2));
+    Put16(f, static_cast<uint16_t>(channels_ * 2));
+    Put16(f, 16);
+    std::fwrite("data", 1, 4, f);
+    Put32(f, dataBytes);
+    for (float v : samples_) Put16(f, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767))));
+    bool ok = std::fclose(f) == 0;
+    if (!ok) Log::Error("AudioClip: cannot write {}", filePath);
+    return ok;
+}
+
+} // namespace engine

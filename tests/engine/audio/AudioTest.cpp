@@ -1,0 +1,186 @@
+#include "engine/audio/Audio.h"
+#include "engine/core/Core.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/Content.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+
+namespace {
+
+std::shared_ptr<AudioClip> Beep(float seconds = 0.5f) { return AudioClip::Tone("Beep", 440, seconds); }
+
+AudioSource& MakeSource(std::shared_ptr<AudioClip> clip, bool playOnCreate = false) {
+    auto& o = SceneObject::CreateDormant("Speaker");
+    auto& s = o.AddComponent<AudioSource>();
+    s.SetClip(std::move(clip));
+    s.SetPlayOnCreate(playOnCreate);
+    World::Get().Activate(o);
+    return s;
+}
+
+void Frames(int n) {
+    for (int i = 0; i < n; ++i) World::Get().Tick(0.05);
+}
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        path = std::filesystem::temp_directory_path() /
+               ("posse_audio_" + std::to_string(::getpid()) + "_" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+} // namespace
+
+TEST(AudioClips, GeneratedClipsHaveTheirLengthAndSamples) {
+    auto tone = AudioClip::Tone("A", 440, 0.25f, Waveform::Square, 0.5f, 8000);
+    ASSERT_TRUE(tone);
+    EXPECT_EQ(tone->Name(), "A");
+    EXPECT_EQ(tone->SampleFrames(), 2000);
+    EXPECT_FLOAT_EQ(tone->Length(), 0.25f);
+    EXPECT_EQ(tone->Channels(), 1);
+    float peak = 0;
+    for (float v : tone->Samples()) peak = std::max(peak, std::abs(v));
+    EXPECT_FLOAT_EQ(peak, 0.5f);
+    EXPECT_EQ(tone->Samples().front(), 0.0f);  // faded in
+
+    auto a = AudioClip::Noise("N", 0.1f, 0.3f, 7), b = AudioClip::Noise("N", 0.1f, 0.3f, 7);
+    EXPECT_EQ(a->Samples(), b->Samples());
+    EXPECT_NE(a->Samples(), AudioClip::Noise("N", 0.1f, 0.3f, 8)->Samples());
+}
+
+TEST(AudioClips, AWavWrittenByToolsLoadsBackAsAContentAsset) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "sounds");
+    auto tone = AudioClip::Tone("Shot", 220, 0.1f, Waveform::Triangle, 0.8f, 22050);
+    ASSERT_TRUE(tone->SaveWav((dir.path / "sounds/Shot.wav").string()));
+    Content::SetRoot(dir.path);
+    auto loaded = Assets::Load<AudioClip>("sounds/Shot.wav");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Name(), "Shot");
+    EXPECT_EQ(loaded->Frequency(), 22050);
+    EXPECT_EQ(loaded->SampleFrames(), tone->SampleFrames());
+    for (size_t i = 0; i < tone->Samples().size(); i += 97) EXPECT_NEAR(loaded->Samples()[i], tone->Samples()[i], 1e-4f);
+    EXPECT_EQ(Assets::Load<AudioClip>("sounds/Shot.wav"), loaded);  // loaded once
+}
+
+TEST(AudioClips, ABrokenWavIsALoggedErrorAndNoClip) {
+    TempDir dir;
+    auto path = (dir.path / "bad.wav").string();
+    std::ofstream(path) << "RIFF nonsense";
+    LogCapture capture;
+    EXPECT_EQ(AudioClip::LoadWav(path), nullptr);
+    EXPECT_EQ(AudioClip::LoadWav((dir.path / "missing.wav").string()), nullptr);
+    EXPECT_EQ(capture.Count(LogLevel::Error, "AudioClip"), 2);
+}
+
+TEST(AudioSources, PlayingEndsWhenTheClipEndsInGameTime) {
+    auto& s = MakeSource(Beep(0.5f));
+    EXPECT_FALSE(s.IsPlaying());
+    s.Play();
+    EXPECT_TRUE(s.IsPlaying());
+    Frames(9);  // 0.45 s
+    EXPECT_TRUE(s.IsPlaying());
+    EXPECT_NEAR(s.Time(), 0.45f, 1e-4f);
+    Frames(1);
+    EXPECT_FALSE(s.IsPlaying());
+    EXPECT_EQ(s.Time(), 0.0f);
+}
+
+namespace {
+struct PlaybackCase {
+    const char* name;
+    float pitch;
+    bool loop;
+    int frames;  // of 0.05 s, clip of 0.5 s
+    bool playing;
+    float time;
+};
+} // namespace
+
+class Playback : public testing::TestWithParam<PlaybackCase> {};
+
+TEST_P(Playback, PitchAndLoopShapeThePlaybackPosition) {
+    const auto& c = GetParam();
+    auto& s = MakeSource(Beep(0.5f));
+    s.SetPitch(c.pitch);
+    s.SetLoop(c.loop);
+    s.Play();
+    Frames(c.frames);
+    EXPECT_EQ(s.IsPlaying(), c.playing);
+    EXPECT_NEAR(s.Time(), c.time, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Playback,
+                         testing::Values(PlaybackCase{"DoubleSpeedEndsInHalfTheTime", 2, false, 5, false, 0},
+                                         PlaybackCase{"DoubleSpeedBeforeItsEnd", 2, false, 4, true, 0.4f},
+                                         PlaybackCase{"HalfSpeedLasts", 0.5f, false, 19, true, 0.475f},
+                                         PlaybackCase{"LoopWraps", 1, true, 13, true, 0.15f},
+                                         PlaybackCase{"ZeroPitchHolds", 0, false, 30, true, 0}),
+                         [](const testing::TestParamInfo<PlaybackCase>& i) { return std::string(i.param.name); });
+
+TEST(AudioSources, PlayRestartsStopStopsAndTimeScalePauses) {
+    auto& s = MakeSource(Beep(1));
+    s.Play();
+    Frames(4);
+    s.Play();
+    EXPECT_EQ(s.Time(), 0.0f);
+    EXPECT_TRUE(s.IsPlaying());
+    Time::SetTimeScale(0);
+    Frames(4);
+    EXPECT_EQ(s.Time(), 0.0f);
+    Time::SetTimeScale(1);
+    s.Stop();
+    EXPECT_FALSE(s.IsPlaying());
+    Frames(1);
+    EXPECT_EQ(s.Time(), 0.0f);
+}
+
+TEST(AudioSources, PlayOnCreateStartsAtCreationAndAgainWhenReEnabled) {
+    auto& s = MakeSource(Beep(1), true);
+    EXPECT_TRUE(s.IsPlaying());
+    Frames(2);
+    s.SetEnabled(false);
+    EXPECT_FALSE(s.IsPlaying());
+    s.SetEnabled(true);
+    EXPECT_TRUE(s.IsPlaying());
+    EXPECT_EQ(s.Time(), 0.0f);
+    auto& quiet = MakeSource(Beep(1), false);
+    EXPECT_FALSE(quiet.IsPlaying());
+}
+
+TEST(AudioSources, PlayWithoutAClipOrWhileDisabledWarnsAndDoesNothing) {
+    LogCapture capture;
+    auto& s = MakeSource(nullptr);
+    s.Play();
+    EXPECT_FALSE(s.IsPlaying());
+    s.SetClip(Beep());
+    s.SetEnabled(false);
+    s.Play();
+    EXPECT_FALSE(s.IsPlaying());
+    EXPECT_EQ(capture.Count(LogLevel::Warning, "AudioSource"), 2);
+}
+
+TEST(AudioMixing, PlayingSourcesAreMixedWithVolumeAndStoppedOnesAreSilent) {
+    auto clip = AudioClip::Create("Dc", std::vector<float>(4800, 0.5f), 1, 48000);
+    auto& s = MakeSource(clip);
+    s.SetVolume(0.5f);
+    s.Play();
+    Frames(1);
+    std::vector<float> out(2 * 256);
+    AudioMixer::Mix(out.data(), 256, 48000);
+    EXPECT_NEAR(out[0], 0.25f, 1e-5f);
+    EXPECT_NEAR(out[511], 0.25f, 1e-5f);
+    s.Stop();
+    Frames(1);
+    AudioMixer::Mix(out.data(), 256, 48000);
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
+}
