@@ -1,0 +1,65 @@
+#include "engine/core/Log.h"
+#include "engine/graphics/gles/Gl.h"
+
+#include <vector>
+
+namespace engine::render::gl {
+namespace {
+GLuint Compile(const char* name, GLenum type, const std::string& src) {
+    GLuint s = glCreateShader(type);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(std::max(len, 1));
+        glGetShaderInfoLog(s, len, nullptr, log.data());
+        Log::Error("Shader '{}' ({}) does not compile: {}", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment",
+                   log.data());
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+} // namespace
+
+GLuint BuildProgram(const char* name, const std::string& vertex, const std::string& fragment) {
+    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertex);
+    GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragment);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(std::max(len, 1));
+        glGetProgramInfoLog(p, len, nullptr, log.data());
+        Log::Error("Shader '{}' does not link: {}", name, log.data());
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+bool CheckError(const char* where) {
+    GLenum e = glGetError();
+    if (e == GL_NO_ERROR) return true;
+    Log::Error("GL error 0x{:x} in {}", static_cast<unsigned>(e), where);
+    while (glGetError() != GL_NO_ERROR) {}
+    return false;
+}
+
+} // namespace engine::render::gl

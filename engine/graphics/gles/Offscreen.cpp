@@ -1,0 +1,102 @@
+// Image read-back helpers, PNG writing and the process-wide offscreen renderer.
+#include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/graphics/GpuRenderer.h"
+#include "engine/graphics/Offscreen.h"
+#include "engine/graphics/Screen.h"
+
+#include <stb_image_write.h>
+
+namespace engine::render {
+
+Color Image::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return Color::Clear();
+    size_t i = (static_cast<size_t>(y) * width + x) * 4;
+    return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
+}
+
+bool RenderToImage(Renderer& renderer, HeadlessContext& ctx, const Frame& frame, Image& out) {
+    renderer.Render(frame);
+    return ctx.ReadPixels(out);
+}
+
+bool WritePng(const std::string& path, const Image& image) {
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
+        Log::Error("PNG '{}': the image is empty", path);
+        return false;
+    }
+    // Our rows go bottom-up; PNG rows go top-down: start at the last row with a negative stride.
+    const int stride = image.width * 4;
+    const uint8_t* last = image.rgba.data() + static_cast<size_t>(image.height - 1) * stride;
+    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, last, -stride)) {
+        Log::Error("PNG '{}': cannot write the file", path);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<HeadlessRenderer> HeadlessRenderer::Create(int width, int height) {
+    std::unique_ptr<HeadlessRenderer> r(new HeadlessRenderer());
+    r->ctx_ = HeadlessContext::Create(width, height);
+    if (!r->ctx_) return nullptr;
+    r->renderer_ = Renderer::Create(*r->ctx_);
+    if (!r->renderer_) return nullptr;
+    return r;
+}
+
+HeadlessRenderer* HeadlessRenderer::Attach(int width, int height) {
+    auto r = Create(width, height);
+    HeadlessRenderer* raw = r.get();
+    if (r) Graphics::Attach(std::move(r));
+    return raw;
+}
+
+HeadlessRenderer::~HeadlessRenderer() {
+    // GL objects of the renderer go while its context is still alive.
+    if (ctx_) ctx_->MakeCurrent();
+    renderer_.reset();
+}
+
+void HeadlessRenderer::Render(const Frame& frame) {
+    if (frame.width > 0 && frame.height > 0 && (frame.width != ctx_->Width() || frame.height != ctx_->Height()))
+        ctx_->Resize(frame.width, frame.height);
+    renderer_->Render(frame);
+}
+
+namespace {
+struct Offscreen {
+    std::unique_ptr<HeadlessContext> ctx;
+    std::unique_ptr<Renderer> renderer;
+    FrameBuilder builder;
+    Frame frame;
+    bool failed = false;
+};
+Offscreen& O() {
+    static Offscreen o;
+    return o;
+}
+// Scene data the frame points at is reset between tests; the GL objects may stay.
+const bool g_reset = ResetRegistry::Add([] { O().frame.Clear(); });
+} // namespace
+
+bool RenderWorldOffscreen(Image& out) {
+    Offscreen& o = O();
+    if (o.failed) return false;
+    const int w = Screen::Width(), h = Screen::Height();
+    if (!o.ctx) {
+        o.ctx = HeadlessContext::Create(w, h);
+        if (o.ctx) o.renderer = Renderer::Create(*o.ctx);
+        if (!o.ctx || !o.renderer) {
+            o.failed = true;
+            return false;
+        }
+    } else if (o.ctx->Width() != w || o.ctx->Height() != h) {
+        if (!o.ctx->Resize(w, h)) return false;
+    }
+    o.builder.Build(o.frame);
+    bool ok = RenderToImage(*o.renderer, *o.ctx, o.frame, out);
+    o.frame.Clear();
+    return ok;
+}
+
+} // namespace engine::render
