@@ -24,9 +24,10 @@ public:
     void AddTriangles(const std::vector<Vec3>& positions, const std::vector<uint32_t>& indices,
                       const Mat4& transform, bool walkable);
 
-    /// Reads a geometry description: {"geometry": [{"box": [sx, sy, sz], "position": [..],
-    /// "rotation": [euler degrees], "walkable": bool} or {"positions": [[x, y, z], ..],
-    /// "triangles": [i, ..], ...}]}. False with the reason (naming the entry) on bad data.
+    /// Reads a geometry description: {"geometry": [entry, ..]}, each entry a box
+    /// {"box": [sx, sy, sz]} or triangles {"positions": [[x, y, z], ..], "triangles": [i, ..]},
+    /// placed by optional "position", "rotation" (Euler degrees) and "scale", with "walkable"
+    /// (default true). False with the reason (naming the entry) on bad data; nothing is added then.
     bool AddJson(const nlohmann::json& json, std::string& error);
 
     bool Empty() const { return triangles_.empty(); }

@@ -18,7 +18,7 @@ static_assert(std::is_same_v<dtPolyRef, unsigned int>, "NavigationWorld.h passes
 namespace engine {
 namespace {
 constexpr int kInitialCapacity = 64;
-constexpr int kAvoidanceQuality = 2;               // of the four configured below
+constexpr int kAvoidanceQuality = 1;               // of the four configured below (medium: 22 samples)
 constexpr float kPlaceReach[3] = {2.0f, 2.0f, 2.0f}; // metres an agent may be off the navmesh and still be placed
 constexpr float kTargetReach[3] = {4.0f, 4.0f, 4.0f};// metres a destination may be off the navmesh
 constexpr float kSlideTargetDistance = 1.5f;       // a destination moved less than this slides the path's end
@@ -95,8 +95,8 @@ void NavigationWorld::RebuildCrowd(int capacity, float maxRadius) {
     ConfigureAvoidance(*crowd_);
     capacity_ = capacity;
     maxRadius_ = maxRadius;
+    for (auto& k : kept) k.agent->slot_ = -1;  // slots of the old crowd mean nothing now
     for (auto& k : kept) {
-        k.agent->slot_ = -1;
         k.agent->pendingPosition_ = k.position;
         k.agent->hasPendingPosition_ = true;
         if (Place(*k.agent)) SetAgentVelocity(*k.agent, k.velocity);
@@ -283,7 +283,7 @@ void NavigationWorld::ApplyParams(NavMeshAgent& agent) {
     p.height = agent.height;
     p.maxAcceleration = std::max(0.0f, agent.acceleration);
     p.maxSpeed = agent.stopped_ ? 0.0f : speedLimit;
-    p.collisionQueryRange = agent.avoidance ? agent.radius * 12 : agent.radius * 2;
+    p.collisionQueryRange = agent.avoidance ? agent.radius * 8 : agent.radius * 2;
     p.pathOptimizationRange = agent.radius * 30;
     p.separationWeight = agent.avoidance ? 2.0f : 0.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |

@@ -276,6 +276,16 @@ TEST(NavMeshAgent, ManyMoreAgentsThanTheFirstCrowdAllWalk) {
     int moved = 0;
     for (auto* a : agents) moved += a->GetTransform().Position().z > -20.0f + 2.0f;
     EXPECT_GT(moved, 140);
+
+    // A wider agent than the crowd was made for: the crowd is remade and nobody loses its place.
+    auto& giant = Agent("Giant", {20, 0, 20});
+    giant.radius = 2.5f;
+    const Vec3 before = agents[7]->NextPosition();
+    World::Get().Tick(kFrame);
+    EXPECT_TRUE(giant.IsOnNavMesh());
+    for (auto* a : agents) ASSERT_TRUE(a->IsOnNavMesh());
+    EXPECT_LT(Flat(agents[7]->NextPosition(), before), 0.2f);
+    EXPECT_TRUE(RunUntil([&] { return agents[7]->HasPath(); }, 0.5f)) << "kept its destination";
 }
 
 TEST(NavMeshAgent, FieldsAreListedForSceneData) {
