@@ -1,0 +1,24 @@
+#pragma once
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine::ui_internal {
+
+template <class F> void WalkGraphics(SceneObject& o, Canvas& root, F& fn) {
+    if (!o.ActiveInHierarchy()) return;
+    for (auto& c : o.Components()) {
+        if (c.get() == &root) continue;
+        if (auto* nested = dynamic_cast<Canvas*>(c.get())) {
+            if (!nested->Enabled() || nested->SortsOnItsOwn()) return;
+        }
+    }
+    for (auto& c : o.Components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()))
+            if (g->Enabled() && !g->PendingDestroy()) fn(*g);
+    for (Transform* child : o.GetTransform().Children()) WalkGraphics(child->Owner(), root, fn);
+}
+
+template <class F> void ForEachGraphic(Canvas& root, F&& fn) { WalkGraphics(root.Owner(), root, fn); }
+
+} // namespace engine::ui_internal
