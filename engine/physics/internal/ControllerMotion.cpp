@@ -99,6 +99,19 @@ struct Mover {
         }
     }
 
+    // A sweep touching the edge of a ledge reports a slanted normal; what counts is the surface
+    // just past the edge: a low ledge with a walkable top is stood on.
+    bool OnStepEdge(const SweepHit& hit) {
+        if (hit.point.y() - footStart > step + skin || hit.normal.y() <= 1e-3f) return false;
+        btVector3 out = hit.point - pos;
+        out.setY(0);
+        if (out.length2() < 1e-10f) return false;
+        btVector3 probe = hit.point + out.normalized() * 0.02f;
+        SweepHit below;
+        if (!world.Ray(probe + btVector3(0, 0.05f, 0), probe - btVector3(0, 0.05f, 0), filter, below)) return false;
+        return below.normal.y() >= cosLimit - 1e-4f;
+    }
+
     void Descend(float distance) {
         float remaining = distance;
         float probe = distance + 2 * skin;  // feel for ground just below, even when not falling
@@ -111,7 +124,7 @@ struct Mover {
         pos -= btVector3(0, advance, 0);
         remaining -= advance;
         if (hit.normal.y() > 1e-3f) flags = flags | CollisionFlags::Below;
-        bool walkable = hit.normal.y() >= cosLimit - 1e-4f;
+        bool walkable = hit.normal.y() >= cosLimit - 1e-4f || OnStepEdge(hit);
         if (walkable || remaining <= 1e-6f) return;
         // Too steep to stand on: slide the rest of the way down along it.
         btVector3 rest(0, -remaining, 0);
