@@ -50,8 +50,13 @@ void Canvas::UpdateLayout() {
     Vec2 screen = Screen::Size();
     Transform& t = GetTransform();
     // The root rectangle covers the screen; its pivot (the centre) sits at the screen's centre.
-    rt->anchorMin_ = rt->anchorMax_ = rt->pivot_ = {0.5f, 0.5f};
-    rt->sizeDelta_ = screen / s;
+    Vec2 size = screen / s;
+    if (rt->sizeDelta_ != size || rt->pivot_ != Vec2(0.5f) || rt->anchorMin_ != Vec2(0.5f) ||
+        rt->anchorMax_ != Vec2(0.5f)) {
+        rt->anchorMin_ = rt->anchorMax_ = rt->pivot_ = {0.5f, 0.5f};
+        rt->sizeDelta_ = size;
+        RectTransform::Changed();
+    }
     if (t.LocalScale() != Vec3(s, s, 1)) t.SetLocalScale({s, s, 1});
     Vec3 centre{screen.x * 0.5f, screen.y * 0.5f, 0};
     if (t.Position() != centre) t.SetPosition(centre);

@@ -8,6 +8,12 @@ ENGINE_REGISTER_COMPONENT(engine::RectTransform, "RectTransform")
 
 namespace engine {
 
+namespace {
+uint64_t epoch = 1;
+} // namespace
+
+void RectTransform::Changed() { ++epoch; }
+
 Rect RectTransform::ParentRect() const {
     Transform* parent = GetTransform().Parent();
     if (!parent) return {};
@@ -21,10 +27,15 @@ Vec2 RectTransform::AnchorReference(const Rect& parent) const {
 }
 
 Rect RectTransform::GetRect() const {
+    uint64_t transforms = Transform::GlobalVersion();
+    if (cachedEpoch_ == epoch && cachedTransforms_ == transforms) return cachedRect_;
     Rect parent = ParentRect();
     Vec2 size = parent.Size() * (anchorMax_ - anchorMin_) + sizeDelta_;
     Vec2 min = -pivot_ * size;
-    return {min.x, min.y, size.x, size.y};
+    cachedRect_ = {min.x, min.y, size.x, size.y};
+    cachedEpoch_ = epoch;
+    cachedTransforms_ = transforms;
+    return cachedRect_;
 }
 
 void RectTransform::Adopt() const {
@@ -59,10 +70,10 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
 }
 
 // Changing how the rectangle hangs off its parent keeps the anchored position.
-void RectTransform::SetAnchorMin(Vec2 v) { Adopt(); anchorMin_ = v; Apply(); }
-void RectTransform::SetAnchorMax(Vec2 v) { Adopt(); anchorMax_ = v; Apply(); }
-void RectTransform::SetPivot(Vec2 v) { Adopt(); pivot_ = v; Apply(); }
-void RectTransform::SetSizeDelta(Vec2 v) { Adopt(); sizeDelta_ = v; Apply(); }
+void RectTransform::SetAnchorMin(Vec2 v) { Adopt(); anchorMin_ = v; Changed(); Apply(); }
+void RectTransform::SetAnchorMax(Vec2 v) { Adopt(); anchorMax_ = v; Changed(); Apply(); }
+void RectTransform::SetPivot(Vec2 v) { Adopt(); pivot_ = v; Changed(); Apply(); }
+void RectTransform::SetSizeDelta(Vec2 v) { Adopt(); sizeDelta_ = v; Changed(); Apply(); }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     Rect parent = ParentRect();
@@ -81,7 +92,12 @@ void RectTransform::GetWorldCorners(Vec3 out[4]) const {
 }
 
 bool RectTransform::ContainsScreenPoint(Vec2 p) const {
-    Vec3 local = GetTransform().InverseTransformPoint({p.x, p.y, 0});
+    const Transform& t = GetTransform();
+    if (inverseVersion_ != t.Version() || inverseVersion_ == ~uint64_t(0)) {
+        worldToLocal_ = t.WorldToLocalMatrix();
+        inverseVersion_ = t.Version();
+    }
+    Vec4 local = worldToLocal_ * Vec4(p.x, p.y, 0, 1);
     return GetRect().Contains({local.x, local.y});
 }
 
@@ -92,6 +108,7 @@ void RectTransform::Fields(FieldVisitor& v) {
     v("pivot", pivot_);
     v("anchoredPosition", anchoredPosition_);
     v("sizeDelta", sizeDelta_);
+    Changed();
 }
 
 } // namespace engine

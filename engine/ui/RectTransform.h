@@ -56,6 +56,11 @@ public:
 
     void Fields(FieldVisitor& v) override;
     void OnCreate() override { Apply(); }
+    RectTransform() { Changed(); }
+    ~RectTransform() override { Changed(); }
+
+    /// Marks every cached rectangle stale (a rectangle's inputs changed somewhere).
+    static void Changed();
 
 private:
     friend class Canvas;
@@ -70,6 +75,12 @@ private:
     mutable Vec2 anchoredPosition_{0.0f, 0.0f};
     mutable Vec2 written_{0.0f, 0.0f};  // local position last written to, or adopted from, the Transform
     mutable bool hasWritten_ = false;
+    // Rectangles depend on the parents' rectangles: cached until any rectangle input or any
+    // transform changes.
+    mutable Rect cachedRect_;
+    mutable uint64_t cachedEpoch_ = 0, cachedTransforms_ = 0;
+    mutable Mat4 worldToLocal_{1};
+    mutable uint64_t inverseVersion_ = ~uint64_t(0);
 };
 
 } // namespace engine
