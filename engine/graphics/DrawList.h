@@ -43,6 +43,7 @@ struct MeshDraw {
     int boneCount = 0;
     float viewDepth = 0;            ///< distance along the camera's forward, for sorting
     const Renderer* renderer = nullptr;
+    uint32_t sequence = 0;          ///< submission order, the tie-break of sorting
     bool Transparent() const { return material && material->blend != BlendMode::Opaque; }
 };
 
@@ -57,6 +58,7 @@ struct SpriteDraw {
     bool flipX = false, flipY = false;
     int sortingOrder = 0;
     float viewDepth = 0;
+    uint32_t sequence = 0;
 };
 
 struct ParticleDraw {
@@ -64,6 +66,7 @@ struct ParticleDraw {
     const Material* material = nullptr;
     Mat4 toWorld{1};  ///< simulation space to world (identity for world-space systems)
     float viewDepth = 0;
+    uint32_t sequence = 0;
 };
 
 struct ShadowDraw {

@@ -80,7 +80,9 @@ void FrameBuilder::Build(Frame& out) {
     bases_.clear();
     for (Camera* c : Camera::Active())
         if (c && c->Enabled() && !IsOverlay(*c)) bases_.push_back(c);
-    std::stable_sort(bases_.begin(), bases_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: stable without a temporary buffer (there are only a few cameras).
+    for (size_t i = 1; i < bases_.size(); ++i)
+        for (size_t j = i; j > 0 && bases_[j]->depth < bases_[j - 1]->depth; --j) std::swap(bases_[j], bases_[j - 1]);
     for (Camera* base : bases_) {
         int baseIndex = static_cast<int>(out.views.size());
         out.views.push_back(MakeView(*base, CameraRenderType::Base, -1));
@@ -132,6 +134,7 @@ void FrameBuilder::Build(Frame& out) {
                     d.model = t.LocalToWorldMatrix();
                     d.viewDepth = depth;
                     d.renderer = r;
+                    d.sequence = static_cast<uint32_t>(out.meshes.size());
                     out.meshes.push_back(d);
                 }
             } else if (auto* sr = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
@@ -154,13 +157,14 @@ void FrameBuilder::Build(Frame& out) {
                     }
                     d.viewDepth = depth;
                     d.renderer = r;
+                    d.sequence = static_cast<uint32_t>(out.meshes.size());
                     out.meshes.push_back(d);
                 }
                 if (sr->contactShadow) {
                     auto [lo, hi] = mesh->Bounds();
                     Vec3 scale = t.LossyScale();
-                    float radius = 0.35f * std::max((hi.x - lo.x) * scale.x, (hi.z - lo.z) * scale.z);
-                    out.shadows.push_back({Vec3(anchor.x, t.Position().y, anchor.z), std::max(radius, 0.2f)});
+                    float radius = 0.6f * std::max((hi.x - lo.x) * scale.x, (hi.z - lo.z) * scale.z);
+                    out.shadows.push_back({Vec3(anchor.x, t.Position().y, anchor.z), std::max(radius, 0.25f)});
                 }
             } else if (auto* sp = dynamic_cast<const SpriteRenderer*>(r)) {
                 SpriteDraw d;
@@ -175,6 +179,7 @@ void FrameBuilder::Build(Frame& out) {
                 d.flipY = sp->flipY;
                 d.sortingOrder = r->sortingOrder;
                 d.viewDepth = Depth(view, t.Position());
+                d.sequence = static_cast<uint32_t>(out.sprites.size());
                 out.sprites.push_back(d);
             }
         }
@@ -185,6 +190,7 @@ void FrameBuilder::Build(Frame& out) {
             d.material = ps->material.get();
             if (ps->main.simulationSpace == SimulationSpace::Local) d.toWorld = ps->GetTransform().LocalToWorldMatrix();
             d.viewDepth = Depth(view, ps->GetTransform().Position());
+            d.sequence = static_cast<uint32_t>(out.particles.size());
             out.particles.push_back(d);
         }
 
@@ -193,20 +199,23 @@ void FrameBuilder::Build(Frame& out) {
         view.particles.count = static_cast<uint32_t>(out.particles.size()) - view.particles.begin;
         view.shadows.count = static_cast<uint32_t>(out.shadows.size()) - view.shadows.begin;
 
-        // Opaque meshes first (front to back), transparent ones after (back to front).
-        auto mb = out.meshes.begin() + view.meshes.begin, me = out.meshes.end();
-        std::stable_sort(mb, me, [](const MeshDraw& a, const MeshDraw& b) {
+        // Opaque meshes first (front to back), transparent ones after (back to front). Ties keep
+        // submission order (std::sort with a sequence tie-break: stable without allocating).
+        std::sort(out.meshes.begin() + view.meshes.begin, out.meshes.end(), [](const MeshDraw& a, const MeshDraw& b) {
             if (a.Transparent() != b.Transparent()) return !a.Transparent();
-            if (a.Transparent()) return a.viewDepth > b.viewDepth;
-            return a.viewDepth < b.viewDepth;
+            if (a.viewDepth != b.viewDepth) return a.Transparent() ? a.viewDepth > b.viewDepth : a.viewDepth < b.viewDepth;
+            return a.sequence < b.sequence;
         });
-        std::stable_sort(out.sprites.begin() + view.sprites.begin, out.sprites.end(),
-                         [](const SpriteDraw& a, const SpriteDraw& b) {
-                             if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-                             return a.viewDepth > b.viewDepth;
-                         });
-        std::stable_sort(out.particles.begin() + view.particles.begin, out.particles.end(),
-                         [](const ParticleDraw& a, const ParticleDraw& b) { return a.viewDepth > b.viewDepth; });
+        std::sort(out.sprites.begin() + view.sprites.begin, out.sprites.end(), [](const SpriteDraw& a, const SpriteDraw& b) {
+            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+            if (a.viewDepth != b.viewDepth) return a.viewDepth > b.viewDepth;
+            return a.sequence < b.sequence;
+        });
+        std::sort(out.particles.begin() + view.particles.begin, out.particles.end(),
+                  [](const ParticleDraw& a, const ParticleDraw& b) {
+                      if (a.viewDepth != b.viewDepth) return a.viewDepth > b.viewDepth;
+                      return a.sequence < b.sequence;
+                  });
     }
     ++out.number;
 }

@@ -8,6 +8,8 @@
 // - Values: Gradient, AnimationCurve, MinMaxCurve/MinMaxGradient; Screen; RenderSettings.
 // - Rendering: the draw list (DrawList.h) built each frame and handed to the attached backend
 //   (Backend.h; "Null" until a renderer is attached), and the 2D list for the UI (Draw2D.h).
+// - GPU: the OpenGL ES 3 renderer for a host's GL context (GpuRenderer.h, GlContext.h) and
+//   headless EGL rendering, read-back and PNG files (Offscreen.h). Not included here.
 #include "engine/graphics/AnimationCurve.h"
 #include "engine/graphics/AssetFiles.h"
 #include "engine/graphics/Backend.h"

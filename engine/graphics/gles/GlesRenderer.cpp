@@ -384,7 +384,7 @@ void GlesRenderer::DrawShadows(const Frame& frame, const CameraView& view) {
     auto shadows = Frame::Of(frame.shadows, view.shadows);
     if (shadows.empty()) return;
     const QuadState s{0, 2, BlendMode::Alpha, Vec4(0)};
-    const Color c(0, 0, 0, 0.35f);
+    const Color c(0, 0, 0, 0.45f);
     for (const ShadowDraw& d : shadows) {
         Vec3 p = d.position + Vec3(0, 0.02f, 0);
         float r = d.radius;
