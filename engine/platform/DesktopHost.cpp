@@ -1,16 +1,29 @@
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/graphics/Backend.h"
+#include "engine/graphics/GlContext.h"
+#include "engine/graphics/GpuRenderer.h"
 #include "engine/graphics/Screen.h"
+#include "engine/services/DeviceInfo.h"
 #include "engine/platform/Host.h"
+#include "engine/services/VirtualAxes.h"
+#include "engine/ui/PointerInput.h"
 
 #include <SDL.h>
+
+#include <algorithm>
 
 namespace engine {
 namespace {
 
-// Owns SDL, the window and its GL context for the run.
-class DesktopWindow {
+// Owns SDL, the window and its GL context for the run; the renderer draws into the window.
+class DesktopWindow final : public render::GlContext {
 public:
+    bool MakeCurrent() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
+    int Width() const override { return Screen::Width(); }
+    int Height() const override { return Screen::Height(); }
+
     bool Open(int width, int height) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
             Log::Error("SDL could not start: {}", SDL_GetError());
@@ -46,7 +59,7 @@ public:
         return true;
     }
 
-    ~DesktopWindow() {
+    ~DesktopWindow() override {
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         if (sdl_) SDL_Quit();
@@ -58,7 +71,7 @@ public:
         if (w > 0 && h > 0) Screen::SetSize(w, h);
     }
 
-    /// Drains the event queue; false once the window was closed.
+    /// Drains the event queue into the pointer input; false once the window was closed.
     bool Pump() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -68,11 +81,65 @@ public:
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
                 break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    PointerInput::Press(PointerInput::kMouse, MousePixels(e.button.x, e.button.y));
+                else
+                    PointerInput::Release(PointerInput::kMouse, MousePixels(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    PointerInput::Move(PointerInput::kMouse, MousePixels(e.motion.x, e.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Finger ids are large and arbitrary; the pointer system takes small ones from 0.
+                int id = static_cast<int>(e.tfinger.fingerId & 0x3fffffff);
+                Vec2 p(e.tfinger.x * Screen::Width(), (1.0f - e.tfinger.y) * Screen::Height());
+                if (e.type == SDL_FINGERDOWN) PointerInput::Press(id, p);
+                else if (e.type == SDL_FINGERMOTION) PointerInput::Move(id, p);
+                else PointerInput::Release(id, p);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                PointerInput::TypeText(e.text.text);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) PointerInput::PressKey(EditKey::Enter);
+                if (e.key.keysym.sym == SDLK_BACKSPACE) PointerInput::PressKey(EditKey::Backspace);
+                if (e.key.keysym.sym == SDLK_ESCAPE) PointerInput::PressKey(EditKey::Escape);
+                break;
             default:
                 break;
             }
         }
+        WriteKeyboardAxes();
         return true;
+    }
+
+    /// Window coordinates (y down, in points) to screen pixels (y up).
+    Vec2 MousePixels(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        float sx = static_cast<float>(Screen::Width()) / std::max(ww, 1);
+        float sy = static_cast<float>(Screen::Height()) / std::max(wh, 1);
+        return {x * sx, (wh - y) * sy};
+    }
+
+    /// Arrow keys and WASD steer too: while held they write the movement axes.
+    void WriteKeyboardAxes() {
+        const Uint8* k = SDL_GetKeyboardState(nullptr);
+        float h = (k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D] ? 1.0f : 0.0f) - (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A] ? 1.0f : 0.0f);
+        float v = (k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W] ? 1.0f : 0.0f) - (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S] ? 1.0f : 0.0f);
+        bool held = h != 0 || v != 0;
+        if (!held && !keysHeld_) return;  // leave the axes to the touch pad
+        keysHeld_ = held;
+        Vec2 d = math::Normalized(Vec2(h, v));
+        if (auto a = VirtualAxes::Find("Horizontal")) a->Update(d.x);
+        if (auto a = VirtualAxes::Find("Vertical")) a->Update(d.y);
     }
 
     void Present() { SDL_GL_SwapWindow(window_); }
@@ -81,6 +148,7 @@ private:
     bool sdl_ = false;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    bool keysHeld_ = false;
 };
 
 } // namespace
@@ -93,7 +161,20 @@ int RunDesktop(const HostOptions& options) {
         Log::Warning("Running headless instead");
         return RunHeadless(options);
     }
-    if (!host.Boot()) return 2;
+    auto renderer = render::Renderer::Create(window);
+    if (!renderer) {
+        Log::Warning("No renderer for the window; running headless instead");
+        return RunHeadless(options);
+    }
+    Graphics::Attach(std::move(renderer));
+    DeviceInfo::SetType(DeviceType::Desktop);
+    DeviceInfo::SetGraphicsApiName(Graphics::ApiName());
+    if (!host.Boot()) {
+        Graphics::Attach(nullptr);
+        return 2;
+    }
+    if (!AudioMixer::StartDevice()) Log::Warning("No sound device; playing silently");
+    SDL_StartTextInput();
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     int frames = 0;
@@ -112,7 +193,9 @@ int RunDesktop(const HostOptions& options) {
             if (wait > 0.001) SDL_Delay(static_cast<uint32_t>(wait * 1000.0));
         }
     }
+    AudioMixer::StopDevice();
     host.Shutdown();
+    Graphics::Attach(nullptr);  // the GL objects go before their context
     return 0;
 }
 

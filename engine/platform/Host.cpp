@@ -4,7 +4,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/graphics/Backend.h"
+#include "engine/graphics/Offscreen.h"
 #include "engine/graphics/Screen.h"
+#include "engine/services/DeviceInfo.h"
 #include "engine/platform/BootScene.h"
 #include "engine/services/AndroidBridge.h"
 #include "engine/services/DataDirectory.h"
@@ -59,12 +62,29 @@ void Host::Shutdown() {
 
 int RunHeadless(const HostOptions& options) {
     Host host(options);
-    if (!host.Boot()) return 2;
+    render::HeadlessRenderer* offscreen = nullptr;
+    if (!options.screenshot.empty()) {
+        // Screenshots render every frame offscreen through EGL, as a window would.
+        offscreen = render::HeadlessRenderer::Attach(options.width, options.height);
+        if (!offscreen) return 3;  // logged
+        DeviceInfo::SetGraphicsApiName(Graphics::ApiName());
+    }
+    if (!host.Boot()) {
+        Graphics::Attach(nullptr);
+        return 2;
+    }
     // Without a frame count a headless run plays one minute of game time.
     int frames = options.frames >= 0 ? options.frames : 3600;
     for (int i = 0; i < frames; ++i) host.Frame(Host::FixedFrameSeconds());
+    int rc = 0;
+    if (offscreen) {
+        render::Image image;
+        if (!offscreen->Capture(image) || !render::WritePng(options.screenshot, image)) rc = 3;
+        else Log::Info("Screenshot written to {}", options.screenshot);
+    }
     host.Shutdown();
-    return 0;
+    Graphics::Attach(nullptr);
+    return rc;
 }
 
 int RunHost(const HostOptions& options) {
