@@ -317,6 +317,7 @@ void World::UnloadScene(Scene& scene) {
         destroyObjects_.push_back(r);
     }
     FlushDestroyed();
+    if (scene.IsSurvivorScene()) return;  // emptied, but it always exists
     if (activeScene_ == &scene) activeScene_ = nullptr;
     scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; }),
                   scenes_.end());

@@ -45,7 +45,8 @@ public:
     void SetActiveScene(Scene* scene) { activeScene_ = scene; }
     Scene& SurvivorScene() { return *scenes_.front(); }
     const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
-    /// Runs OnDisable and OnDestroy of every object of `scene` now, then deletes them and the scene.
+    /// Runs OnDisable and OnDestroy of every object of `scene` now, then deletes them and the scene
+    /// (the survivor scene is only emptied).
     void UnloadScene(Scene& scene);
 
     /// Makes a dormant object tree live in `scene` (or the active scene): OnCreate, OnEnable in

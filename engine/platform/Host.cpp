@@ -57,6 +57,11 @@ void Host::Frame(double seconds) {
 void Host::Shutdown() {
     if (!booted_) return;
     booted_ = false;
+    // A clean quit: every scene, survivors included, gets OnDisable and OnDestroy, then the store
+    // reaches the disk.
+    World& world = World::Get();
+    while (world.Scenes().size() > 1) world.UnloadScene(*world.Scenes().back());
+    world.UnloadScene(world.SurvivorScene());
     KeyValueStore::Device().Flush();
 }
 

@@ -10,6 +10,7 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   exit 77
 fi
 log="$data/out.log"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$posse" --frames 90 --data-dir "$data" >"$log" 2>&1
 rc=$?
 cat "$log"

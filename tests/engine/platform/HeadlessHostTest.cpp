@@ -27,6 +27,8 @@ TEST(HeadlessHost, BootsTheSceneRunsTheFramesAndExitsZero) {
     EXPECT_EQ(RunHeadless(o), 0);
     EXPECT_TRUE(log.Contains("fixture boot: scene 'Hello'"));
     EXPECT_EQ(Time::FrameCount(), 12u);
+    // A clean quit destroys the scene: its components saw every frame.
+    EXPECT_TRUE(log.Contains("fixture boot: 12 frames"));
 }
 
 TEST(HeadlessHost, ABrokenSceneExitsNonZeroWithOneClearMessage) {
