@@ -183,18 +183,8 @@ void PhysicsWorld::Remove(Collider& c) {
     if (p->leaf) tree_.remove(p->leaf);
     if (p->body) {
         std::erase(p->body->colliders, p);
-        BodyState* b = p->body;
+        TakeOut(*p->body);
         p->body = nullptr;
-        RemoveBodyConstraints(*b);
-        if (b->rb && b->rb->getBroadphaseHandle()) {
-            if (!b->rb->isStaticOrKinematicObject()) {
-                b->body->velocity_ = FromBt(b->rb->getLinearVelocity());
-                b->body->angularVelocity_ = FromBt(b->rb->getAngularVelocity());
-            }
-            dynamics_->removeRigidBody(b->rb.get());
-        }
-        b->dirty = true;
-        structureDirty_ = true;
     }
     std::erase(proxies_, p);
     std::erase(triggers_, p);
@@ -209,20 +199,8 @@ void PhysicsWorld::ShapeChanged(Collider& c) {
 }
 
 void PhysicsWorld::BuildShape(ColliderProxy& p) {
-    // A body's compound points at this shape: take the body out before the shape goes.
-    if (p.body && p.body->rb && p.body->rb->getBroadphaseHandle()) {
-        BodyState& b = *p.body;
-        RemoveBodyConstraints(b);
-        if (!b.rb->isStaticOrKinematicObject()) {
-            b.body->velocity_ = FromBt(b.rb->getLinearVelocity());
-            b.body->angularVelocity_ = FromBt(b.rb->getAngularVelocity());
-        }
-        dynamics_->removeRigidBody(b.rb.get());
-    }
-    if (p.body) {
-        p.body->dirty = true;
-        structureDirty_ = true;
-    }
+    // A body's shape points at this one: take the body out before the shape goes.
+    if (p.body) TakeOut(*p.body);
     bool wasInDynamics = p.inDynamics;
     RemoveFromDynamics(p);
 
@@ -267,7 +245,9 @@ void PhysicsWorld::UpdatePose(ColliderProxy& p) {
     if (p.body && !p.trigger && !p.body->dirty && p.body->compound) {
         BodyState& b = *p.body;
         btTransform rel = (ObjectFrame(*b.transform) * b.com).inverse() * pose;
-        if (!Near(rel, p.inBody)) {
+        if (!Near(rel, p.inBody) && b.rb && b.rb->getCollisionShape() != b.compound.get()) {
+            TakeOut(b);  // moved off the centre of a single-shape body: build it again
+        } else if (!Near(rel, p.inBody)) {
             if (p.childIndex >= 0 && p.childIndex < b.compound->getNumChildShapes())
                 b.compound->updateChildTransform(p.childIndex, rel);
             p.inBody = rel;
@@ -308,28 +288,16 @@ BodyState* PhysicsWorld::FindBody(Transform* t) const {
 
 void PhysicsWorld::Attach(ColliderProxy& p, BodyState* body) {
     if (p.body == body) return;
-    auto takeOut = [&](BodyState& b) {
-        RemoveBodyConstraints(b);
-        if (b.rb && b.rb->getBroadphaseHandle()) {
-            if (!b.rb->isStaticOrKinematicObject()) {
-                b.body->velocity_ = FromBt(b.rb->getLinearVelocity());
-                b.body->angularVelocity_ = FromBt(b.rb->getAngularVelocity());
-            }
-            dynamics_->removeRigidBody(b.rb.get());
-        }
-        b.dirty = true;
-        structureDirty_ = true;
-    };
     if (p.body) {
         std::erase(p.body->colliders, &p);
-        takeOut(*p.body);
+        TakeOut(*p.body);
     }
     p.body = body;
     if (body) {
         auto at = std::lower_bound(body->colliders.begin(), body->colliders.end(), &p,
                                    [](const ColliderProxy* a, const ColliderProxy* b) { return a->serial < b->serial; });
         body->colliders.insert(at, &p);
-        takeOut(*body);
+        TakeOut(*body);
     }
     PlaceInDynamics(p);
 }
@@ -379,16 +347,21 @@ void PhysicsWorld::Remove(Rigidbody& r) {
 void PhysicsWorld::BodyChanged(Rigidbody& r) {
     BodyState* b = r.state_;
     if (!b) return;
-    if (b->rb && b->rb->getBroadphaseHandle()) {
-        RemoveBodyConstraints(*b);
-        if (!b->rb->isStaticOrKinematicObject()) {
-            r.velocity_ = FromBt(b->rb->getLinearVelocity());
-            r.angularVelocity_ = FromBt(b->rb->getAngularVelocity());
+    TakeOut(*b);
+    writeOrderDirty_ = true;
+}
+
+void PhysicsWorld::TakeOut(BodyState& b) {
+    RemoveBodyConstraints(b);
+    if (b.rb && b.rb->getBroadphaseHandle()) {
+        if (!b.rb->isStaticOrKinematicObject()) {
+            b.body->velocity_ = FromBt(b.rb->getLinearVelocity());
+            b.body->angularVelocity_ = FromBt(b.rb->getAngularVelocity());
         }
-        dynamics_->removeRigidBody(b->rb.get());
+        dynamics_->removeRigidBody(b.rb.get());
     }
-    b->dirty = true;
-    structureDirty_ = writeOrderDirty_ = true;
+    b.dirty = true;
+    structureDirty_ = true;
 }
 
 void PhysicsWorld::RemoveBodyConstraints(BodyState& b) {
@@ -434,19 +407,24 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     }
     b.hasShapes = compound->getNumChildShapes() > 0;
     if (!b.hasShapes) compound->addChildShape(btTransform::getIdentity(), &b.placeholder);
+    // One collider centred on the body needs no compound; plain convex pairs cost less and
+    // allocate nothing when contacts begin and end.
+    btCollisionShape* single = nullptr;
+    if (compound->getNumChildShapes() == 1 && b.hasShapes && Near(compound->getChildTransform(0), btTransform::getIdentity()))
+        single = compound->getChildShape(0);
 
     float mass = r.isKinematic_ ? 0.0f : std::max(r.mass_, 1e-4f);
     btVector3 inertia(0, 0, 0);
     if (!r.isKinematic_) {
         if (b.hasShapes)
-            compound->calculateLocalInertia(mass, inertia);
+            (single ? single : compound.get())->calculateLocalInertia(mass, inertia);
         else
             b.placeholder.calculateLocalInertia(mass, inertia);
         for (int i = 0; i < 3; ++i)
             if (!(inertia[i] > 1e-6f * mass)) inertia[i] = 1e-3f * mass;
     }
     b.target = object * b.com;
-    btRigidBody::btRigidBodyConstructionInfo info(mass, &b, compound.get(), inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, &b, single ? single : compound.get(), inertia);
     info.m_friction = 0.6f;
     info.m_restitution = 0;
     auto rb = std::make_unique<btRigidBody>(info);

@@ -179,6 +179,8 @@ private:
     void Attach(ColliderProxy& p, BodyState* body);
     BodyState* FindBody(Transform* t) const;
     void RebuildBody(BodyState& b);
+    /// Takes a body out of the dynamics world until it is built again.
+    void TakeOut(BodyState& b);
     void RemoveBodyConstraints(BodyState& b);
     void RebuildJoint(JointState& j);
     void PushBody(BodyState& b);
