@@ -6,10 +6,14 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/ui/MethodRegistry.h"
 
 #include <algorithm>
 
 ENGINE_REGISTER_COMPONENT(SoundManager, "SoundManager")
+// What scene wiring can call (PlaySound takes two arguments, more than a wired call carries).
+ENGINE_REGISTER_METHOD(SoundManager, "SoundSpeed", &SoundManager::SetSoundSpeed)
+ENGINE_REGISTER_METHOD(SoundManager, "PlaySoundWithNewSpeed", &SoundManager::PlaySoundWithNewSpeed)
 
 namespace {
 bool HasClipNamed(const engine::AudioSource* source, const std::string& clipName) {

@@ -1,12 +1,17 @@
 #include "Game/SoundManager.h"
 
+#include "../support/TempDir.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/scene/Content.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/ui/MethodRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 using engine::AudioClip;
 using engine::AudioSource;
@@ -117,6 +122,9 @@ TEST_F(SoundPool, ANewSpeedReachesEveryCopyAtOnceButNoTemplate) {
     EXPECT_TRUE(Copy(1)->IsPlaying());
     EXPECT_EQ(shot->Pitch(), 0.8f);
     EXPECT_EQ(engineLoop->Pitch(), 1.0f);
+
+    engine::MethodRegistry::Invoke(*sounds, "SoundSpeed", 0.5f);  // as a wired slider would
+    EXPECT_EQ(Copy(2)->Pitch(), 0.5f);
 }
 
 TEST_F(SoundPool, AClipNameWithoutATemplateWarnsAndChangesNothing) {
@@ -138,6 +146,41 @@ TEST_F(SoundPool, ThePoolAndItsCopiesSurviveSceneLoads) {
     ASSERT_EQ(SoundManager::Instance(), sounds);
     ASSERT_TRUE(sounds->instantiatedAudioSources[0]);
     EXPECT_EQ(Copy(0)->Owner().GetScene(), &world.SurvivorScene());
+}
+
+TEST(SoundPoolContent, TemplateFilesNamedInTheSceneAreCopiedAndNeverPlayedThemselves) {
+    test::TempDir dir;
+    engine::Content::SetRoot(dir.Path());
+    std::filesystem::create_directories(dir.Path() / "sounds");
+    std::filesystem::create_directories(dir.Path() / "templates");
+    ASSERT_TRUE(AudioClip::Tone("Shot", 660, 0.25f)->SaveWav((dir.Path() / "sounds/Shot.wav").string()));
+    std::ofstream(dir.Path() / "templates/Shot.json") << R"({"root": {"name": "Shot", "components": [
+        {"type": "AudioSource", "fields": {"clip": "sounds/Shot.wav", "playOnCreate": true, "pitch": 0.9}}]}})";
+    const auto scene = nlohmann::json::parse(R"({"objects": [{"id": 1, "name": "Sounds", "components": [
+        {"type": "SoundManager", "fields": {"audioSources": [{"template": "templates/Shot.json"}],
+                                            "soundSpeed": 1.25}}]}]})");
+    std::vector<engine::SceneObject*> roots;
+    std::string error;
+    ASSERT_TRUE(engine::SceneFile::Build(scene, "scenes/Boot.json", roots, error)) << error;
+    engine::World::Get().Activate(*roots.at(0));
+
+    SoundManager* sounds = SoundManager::Instance();
+    ASSERT_NE(sounds, nullptr);
+    ASSERT_EQ(sounds->audioSources.size(), 1u);
+    AudioSource* shotTemplate = sounds->audioSources[0].Get();
+    ASSERT_NE(shotTemplate, nullptr);
+    EXPECT_TRUE(shotTemplate->Owner().Dormant());
+    EXPECT_EQ(shotTemplate->Owner().GetScene(), nullptr);
+
+    EXPECT_EQ(shotTemplate->Clip()->Name(), "Shot");  // a sound file's clip is named after the file
+    sounds->PlaySound("Shot", false);
+    ASSERT_EQ(sounds->instantiatedAudioSources.size(), 1u);
+    AudioSource* copy = sounds->instantiatedAudioSources[0].Get();
+    EXPECT_TRUE(copy->IsPlaying());
+    EXPECT_EQ(copy->Pitch(), 1.25f);
+    EXPECT_EQ(copy->GetTransform().Parent(), &sounds->GetTransform());
+    EXPECT_FALSE(shotTemplate->IsPlaying());
+    EXPECT_EQ(shotTemplate->Pitch(), 0.9f);
 }
 
 } // namespace

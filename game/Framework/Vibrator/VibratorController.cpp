@@ -5,11 +5,17 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/services/DeviceInfo.h"
+#include "engine/ui/MethodRegistry.h"
 
 #include <array>
 #include <limits>
 
 ENGINE_REGISTER_COMPONENT(Pelkor::Vibrator::VibratorController, "Pelkor.Vibrator.VibratorController")
+ENGINE_REGISTER_METHOD(Pelkor::Vibrator::VibratorController, "TestWaveForm", &Pelkor::Vibrator::VibratorController::TestWaveForm)
+ENGINE_REGISTER_METHOD(Pelkor::Vibrator::VibratorController, "TestVibrate", &Pelkor::Vibrator::VibratorController::TestVibrate)
+ENGINE_REGISTER_METHOD(Pelkor::Vibrator::VibratorController, "TestEffect", &Pelkor::Vibrator::VibratorController::TestEffect)
+ENGINE_REGISTER_METHOD(Pelkor::Vibrator::VibratorController, "TestComposition",
+                       &Pelkor::Vibrator::VibratorController::TestComposition)
 
 namespace Pelkor::Vibrator {
 
