@@ -27,7 +27,7 @@ physics_internal::Filter MakeFilter(LayerMask mask, QueryTriggers triggers) {
     physics_internal::Filter f;
     f.mask = mask.value;
     f.triggers = triggers == QueryTriggers::Collide ||
-                 (triggers == QueryTriggers::UseGlobal && PhysicsWorld::Get().settings.queriesHitTriggers);
+                 (triggers == QueryTriggers::UseGlobal && PhysicsWorld::Get().Settings().queriesHitTriggers);
     return f;
 }
 
@@ -152,29 +152,29 @@ bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction
     return FillHit(h, distance, hit);
 }
 
-const PhysicsSettings& Physics::Settings() { return PhysicsWorld::Get().settings; }
+const PhysicsSettings& Physics::Settings() { return PhysicsWorld::Get().Settings(); }
 
 void Physics::SetSettings(const PhysicsSettings& settings) {
-    PhysicsWorld::Get().settings = settings;
+    PhysicsWorld::Get().Settings() = settings;
     PhysicsWorld::Get().ApplySettings();
 }
 
-Vec3 Physics::Gravity() { return PhysicsWorld::Get().settings.gravity; }
+Vec3 Physics::Gravity() { return PhysicsWorld::Get().Settings().gravity; }
 
 void Physics::SetGravity(const Vec3& gravity) {
-    PhysicsWorld::Get().settings.gravity = gravity;
+    PhysicsWorld::Get().Settings().gravity = gravity;
     PhysicsWorld::Get().ApplySettings();
 }
 
-bool Physics::QueriesHitTriggers() { return PhysicsWorld::Get().settings.queriesHitTriggers; }
-void Physics::SetQueriesHitTriggers(bool hit) { PhysicsWorld::Get().settings.queriesHitTriggers = hit; }
+bool Physics::QueriesHitTriggers() { return PhysicsWorld::Get().Settings().queriesHitTriggers; }
+void Physics::SetQueriesHitTriggers(bool hit) { PhysicsWorld::Get().Settings().queriesHitTriggers = hit; }
 
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
-    PhysicsWorld::Get().settings.SetLayersCollide(layerA, layerB, !ignore);
+    PhysicsWorld::Get().Settings().SetLayersCollide(layerA, layerB, !ignore);
 }
 
 bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
-    return !PhysicsWorld::Get().settings.LayersCollide(layerA, layerB);
+    return !PhysicsWorld::Get().Settings().LayersCollide(layerA, layerB);
 }
 
 void Physics::SyncTransforms() { PhysicsWorld::Get().Sync(); }

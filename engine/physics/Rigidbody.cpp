@@ -52,7 +52,7 @@ void Rigidbody::SetUseGravity(bool use) {
     btRigidBody& rb = *state_->rb;
     if (use) {
         rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        rb.setGravity(ToBt(PhysicsWorld::Get().settings.gravity));
+        rb.setGravity(ToBt(PhysicsWorld::Get().Settings().gravity));
     } else {
         rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         rb.setGravity(btVector3(0, 0, 0));

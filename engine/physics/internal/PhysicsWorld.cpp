@@ -3,6 +3,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/physics/internal/MeshShape.h"
+#include "engine/scene/ProjectSettings.h"
 
 #include <algorithm>
 #include <atomic>
@@ -138,12 +139,28 @@ void PhysicsWorld::Reset() {
     tree_.clear();
     ClearMeshShapes();
     settings = PhysicsSettings{};
+    settingsRead_ = false;
     DestroyDynamics();
     CreateDynamics();
     syncedGlobal_ = ~0ull;
     structureDirty_ = attachDirty_ = false;
     writeOrderDirty_ = true;
     lastDt_ = 0;
+}
+
+PhysicsSettings& PhysicsWorld::Settings() {
+    if (!settingsRead_) {
+        settingsRead_ = true;
+        ProjectSettings::Prepare();  // a project without settings keeps the defaults
+        if (ProjectSettings::Loaded()) {
+            const nlohmann::json& section = ProjectSettings::Section("physics");
+            if (!section.is_null()) {
+                settings = PhysicsSettings::FromJson(section);
+                ApplySettings();
+            }
+        }
+    }
+    return settings;
 }
 
 void PhysicsWorld::ApplySettings() {
@@ -303,8 +320,6 @@ void PhysicsWorld::Attach(ColliderProxy& p, BodyState* body) {
 }
 
 // ---- bodies ---------------------------------------------------------------------------------
-
-BodyState* PhysicsWorld::StateOf(Rigidbody& b) const { return b.state_; }
 
 void PhysicsWorld::Add(Rigidbody& r) {
     if (r.state_) return;
@@ -600,6 +615,7 @@ void PhysicsWorld::Build() {
 }
 
 void PhysicsWorld::Sync() {
+    Settings();
     Build();
     if (Transform::GlobalVersion() == syncedGlobal_) return;
     for (size_t i = 0; i < proxies_.size(); ++i) {

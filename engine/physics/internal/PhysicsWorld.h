@@ -126,6 +126,8 @@ public:
     static PhysicsWorld& Get();
 
     PhysicsSettings settings;
+    /// The settings, taken from the project settings' "physics" section on first use.
+    PhysicsSettings& Settings();
     void ApplySettings();
 
     // Membership, from the components' enable/disable hooks and setters.
@@ -161,12 +163,11 @@ public:
 
     CollisionFlags MoveController(CharacterController& cc, const Vec3& motion);
 
-    // Fixed-step counters, for benchmarks.
+    /// Heap allocations made by Bullet so far (benchmarks check that warm steps make none).
     static long long BulletAllocations();
 
     bool Accepts(const ColliderProxy& p, const Filter& f) const;
     bool LayersAllow(const btCollisionObject* a, const btCollisionObject* b) const;
-    BodyState* StateOf(Rigidbody& b) const;
 
 private:
     PhysicsWorld();
@@ -212,6 +213,7 @@ private:
     bool structureDirty_ = false;
     bool attachDirty_ = false;
     bool writeOrderDirty_ = true;
+    bool settingsRead_ = false;
     float lastDt_ = 0;
 };
 

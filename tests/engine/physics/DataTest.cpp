@@ -1,7 +1,13 @@
 // Scene data: the physics components are registered by name with their fields; settings from JSON.
 #include "Scene.h"
 
+#include "engine/scene/Content.h"
+
 #include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 using namespace engine;
 
@@ -84,4 +90,22 @@ TEST(PhysicsData, DormantTemplatesStayOutOfThePhysicsWorldUntilActivated) {
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 1).empty());
     World::Get().Activate(tmpl);
     EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1).size(), 1u);
+}
+
+TEST(PhysicsData, ProjectSettingsPhysicsSectionAppliesOnFirstUse) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "posse-physics-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::filesystem::path dir = pattern;
+    std::ofstream(dir / "project.json") << R"({"layers": {"8": "Enemy", "12": "Ragdoll"},
+        "physics": {"gravity": [0, -3, 0], "queriesHitTriggers": false,
+                    "ignoreLayerCollisions": [["Enemy", "Ragdoll"]]}})";
+    Content::SetRoot(dir);
+    EXPECT_EQ(Physics::Gravity(), Vec3(0, -3, 0));
+    EXPECT_FALSE(Physics::QueriesHitTriggers());
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(12, 8));
+    auto& s = test::Sphere("Falling", {0, 10, 0});
+    s.Owner().AddComponent<Rigidbody>();
+    test::Steps(50);
+    EXPECT_NEAR(s.GetComponent<Rigidbody>()->Velocity().y, -3, 0.01f);
+    std::filesystem::remove_all(dir);
 }
