@@ -17,9 +17,10 @@ struct SlotTable {
     int nextInstanceId = 0;
 };
 
+// Never destroyed: assets held in statics may go after every other static at exit.
 SlotTable& Table() {
-    static SlotTable table;
-    return table;
+    static SlotTable* table = new SlotTable;
+    return *table;
 }
 
 } // namespace

@@ -11,6 +11,8 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
 fi
 log="$data/out.log"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# The GL driver behind Xvfb keeps allocations to the end of the process; do not count them as ours.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$posse" --frames 90 --data-dir "$data" >"$log" 2>&1
 rc=$?
 cat "$log"
