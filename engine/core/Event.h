@@ -102,6 +102,11 @@ public:
     }
 
     void Invoke(Args... a) {
+        ForEach([&](const HandlerType& h) { h(a...); });
+    }
+    /// Calls `call(handler)` for each handler, with the raise rules (changes apply next time);
+    /// for callers that wrap each handler, e.g. in the dispatcher's guard.
+    template <class F> void ForEach(F&& call) {
         if (handlers_.empty()) return;
         struct Depth {
             Event* e;
@@ -111,9 +116,18 @@ public:
         } depth{this};
         ++raising_;
         size_t n = handlers_.size();
-        for (size_t i = 0; i < n; ++i) handlers_[i](a...);
+        for (size_t i = 0; i < n; ++i) call(handlers_[i]);
     }
     void operator()(Args... a) { Invoke(a...); }
+
+    /// Removes every handler (during a raise: from the next raise).
+    void UnsubscribeAll() {
+        if (raising_ > 0) {
+            for (auto& h : handlers_) pending_.push_back({false, h});
+            return;
+        }
+        handlers_.clear();
+    }
 
     bool HasSubscribers() const { return !handlers_.empty(); }
     size_t Count() const { return handlers_.size(); }

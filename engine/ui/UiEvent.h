@@ -57,44 +57,14 @@ public:
 
     void operator+=(HandlerType h) { AddListener(std::move(h)); }
     void operator-=(const HandlerType& h) { RemoveListener(h); }
-    void AddListener(HandlerType h) {
-        if (raising_ > 0) {
-            pending_.push_back({true, std::move(h)});
-            return;
-        }
-        listeners_.push_back(std::move(h));
-    }
+    void AddListener(HandlerType h) { listeners_.Subscribe(std::move(h)); }
     /// Removes the most recent equal listener (same receiver and method, or same token).
-    void RemoveListener(const HandlerType& h) {
-        if (raising_ > 0) {
-            pending_.push_back({false, h});
-            return;
-        }
-        for (size_t i = listeners_.size(); i-- > 0;)
-            if (listeners_[i] == h) {
-                listeners_.erase(listeners_.begin() + static_cast<long>(i));
-                return;
-            }
-    }
+    void RemoveListener(const HandlerType& h) { listeners_.Unsubscribe(h); }
     /// Adds a callable; returns a token for Remove.
-    template <class F> uint64_t Add(F&& f) {
-        HandlerType h(std::forward<F>(f));
-        uint64_t token = h.Token();
-        AddListener(std::move(h));
-        return token;
-    }
-    void Remove(uint64_t token) {
-        for (auto& h : listeners_)
-            if (h.Token() == token) return RemoveListener(HandlerType(h));
-    }
-    void RemoveAllListeners() {
-        if (raising_ > 0) {
-            for (auto& h : listeners_) pending_.push_back({false, h});
-            return;
-        }
-        listeners_.clear();
-    }
-    size_t ListenerCount() const { return listeners_.size(); }
+    template <class F> uint64_t Add(F&& f) { return listeners_.Add(std::forward<F>(f)); }
+    void Remove(uint64_t token) { listeners_.Remove(token); }
+    void RemoveAllListeners() { listeners_.UnsubscribeAll(); }
+    size_t ListenerCount() const { return listeners_.Count(); }
 
     /// Runs the wired calls, then the listeners. `owner` names the event's component in the log.
     void Invoke(const Component* owner, Args... args) {
@@ -102,16 +72,7 @@ public:
             MethodArgument value = EventValue(args...);
             for (const UiCall& c : calls) c.Invoke(owner, value);
         }
-        if (listeners_.empty()) return;
-        struct Depth {
-            UiEvent* e;
-            ~Depth() {
-                if (--e->raising_ == 0 && !e->pending_.empty()) e->ApplyPending();
-            }
-        } depth{this};
-        ++raising_;
-        size_t n = listeners_.size();
-        for (size_t i = 0; i < n; ++i) World::Guarded(owner, "UI event", [&] { listeners_[i](args...); });
+        listeners_.ForEach([&](const HandlerType& h) { World::Guarded(owner, "UI event", [&] { h(args...); }); });
     }
 
     void Fields(FieldVisitor& v) { v("calls", calls); }
@@ -120,23 +81,7 @@ private:
     static MethodArgument EventValue() { return std::monostate{}; }
     template <class A> static MethodArgument EventValue(const A& a) { return MethodArgument(a); }
 
-    struct Op {
-        bool add;
-        HandlerType handler;
-    };
-    void ApplyPending() {
-        std::vector<Op> ops;
-        ops.swap(pending_);
-        for (auto& op : ops) {
-            if (op.add)
-                listeners_.push_back(std::move(op.handler));
-            else
-                RemoveListener(op.handler);
-        }
-    }
-    std::vector<HandlerType> listeners_;
-    std::vector<Op> pending_;
-    int raising_ = 0;
+    Event<Args...> listeners_;
 };
 
 } // namespace engine
