@@ -210,6 +210,11 @@ void Analytics::SendBufferedEvents() {
 }
 
 int Analytics::PendingCount() const { return impl_->outbox->Count(); }
+std::vector<std::string> Analytics::StoredEvents(int count) const {
+    std::vector<std::string> out;
+    for (auto& e : impl_->outbox->Oldest(count)) out.push_back(std::move(e.json));
+    return out;
+}
 int Analytics::ConsecutiveFailures() const { return impl_->failures; }
 const AnalyticsSettings& Analytics::Settings() const { return impl_->settings; }
 

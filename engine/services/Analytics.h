@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -58,6 +59,9 @@ public:
 
     /// Events stored and not yet delivered.
     int PendingCount() const;
+    /// The oldest `count` undelivered events as the JSON texts they are sent as
+    /// ({"id":...,"name":...,"time":...,"params":{...}}), for diagnostics and tests.
+    std::vector<std::string> StoredEvents(int count) const;
     /// Failed upload attempts since the last delivery.
     int ConsecutiveFailures() const;
     const AnalyticsSettings& Settings() const;

@@ -175,6 +175,10 @@ TEST_F(AnalyticsTest, WithoutAUsableEndpointEventsStayOnTheDevice) {
     sdk.SendBufferedEvents();
     EXPECT_EQ(sdk.PendingCount(), 1);
     EXPECT_EQ(log.Count(LogLevel::Error, "needs a name"), 1);
+    auto stored = sdk.StoredEvents(10);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_NE(stored[0].find(R"("name":"level_start")"), std::string::npos) << stored[0];
+    EXPECT_NE(stored[0].find(R"("level_number":0)"), std::string::npos) << stored[0];
 }
 
 TEST_F(AnalyticsTest, TheSharedInstanceKeepsItsOutboxInTheDataDirectory) {
