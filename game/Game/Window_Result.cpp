@@ -69,6 +69,8 @@ void Window_Result::Show() {
     const bool won = game->Won();
     if (_winHolder) _winHolder->SetActive(won);
     if (_loseHolder) _loseHolder->SetActive(!won);
+    if (!_winHolder || !_loseHolder)
+        engine::Log::Error("Window_Result on '{}' is missing its {} layout", Owner().Name(), !_winHolder ? "win" : "lose");
     engine::Ref<engine::Button>& button = won ? _winButton : _loseButton;
     if (button) {
         button->onClick -= engine::Bind(this, &Window_Result::GoToGamePlay);  // never twice
@@ -77,7 +79,10 @@ void Window_Result::Show() {
         engine::Log::Error("Window_Result on '{}' has no {} button", Owner().Name(), won ? "win" : "lose");
     }
     PlayAll(won ? winParticles : loseParticles);
-    if (_scoreTextHolder) _scoreTextHolder->SetText(_scoreText + " " + std::to_string(game->Place()));
+    if (_scoreTextHolder)
+        _scoreTextHolder->SetText(_scoreText + " " + std::to_string(game->Place()));
+    else
+        engine::Log::Error("Window_Result on '{}' has no score label", Owner().Name());
 }
 
 void Window_Result::Hide() {
