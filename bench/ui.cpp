@@ -1,28 +1,11 @@
 // Pointer dispatch through a canvas of 200 graphics: time per press-drag-release and heap
 // allocations per routed event (the router promises none once warm).
+#include "AllocCounter.h"
+
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
 
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-} // namespace
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -93,13 +76,13 @@ void BM_PointerDispatch200Graphics(benchmark::State& state) {
     BuildCanvas();
     int i = 0;
     for (int warm = 0; warm < 400; ++warm) Cycle(i);
-    uint64_t before = g_allocations.load();
+    uint64_t before = static_cast<uint64_t>(bench::Allocations());
     int64_t cycles = 0;
     for (auto _ : state) {
         Cycle(i);
         ++cycles;
     }
-    uint64_t allocations = g_allocations.load() - before;
+    uint64_t allocations = static_cast<uint64_t>(bench::Allocations()) - before;
     state.SetItemsProcessed(cycles * 4);
     state.counters["allocs_per_event"] = static_cast<double>(allocations) / static_cast<double>(cycles * 4);
     ResetRegistry::ResetAll();
@@ -110,13 +93,13 @@ void BM_Raycast200Graphics(benchmark::State& state) {
     ResetRegistry::ResetAll();
     BuildCanvas();
     PointerHit hit;
-    uint64_t before = g_allocations.load();
+    uint64_t before = static_cast<uint64_t>(bench::Allocations());
     int64_t n = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(PointerRouter::Raycast({30.0f + (n % 20) * 53, 120}, hit));
         ++n;
     }
-    state.counters["allocs_per_raycast"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(n);
+    state.counters["allocs_per_raycast"] = static_cast<double>(static_cast<uint64_t>(bench::Allocations()) - before) / static_cast<double>(n);
     ResetRegistry::ResetAll();
 }
 BENCHMARK(BM_Raycast200Graphics);
