@@ -1,20 +1,21 @@
 #pragma once
-// A fresh temporary directory for one test, removed afterwards; optionally the data directory.
+// A fresh directory under the system temp dir for one test, removed with everything in it when
+// destroyed. By default it is also the data directory (device store, analytics outbox) meanwhile.
 #include "engine/services/DataDirectory.h"
 
+#include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
+#include <system_error>
 
 namespace test {
 
 class TempDir {
 public:
     explicit TempDir(bool useAsDataDirectory = true) {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("posse-test-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-        if (useAsDataDirectory) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "posse-test-XXXXXX").string();
+        if (char* made = mkdtemp(pattern.data())) path_ = made;
+        if (useAsDataDirectory && !path_.empty()) {
             engine::DataDirectory::Set(path_);
             owns_ = true;
         }
@@ -26,7 +27,9 @@ public:
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
+
     const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
 private:
     std::filesystem::path path_;

@@ -4,7 +4,7 @@
 #include "engine/services/DataDirectory.h"
 #include "engine/services/LocalClock.h"
 #include "Collector.h"
-#include "TempDir.h"
+#include "../../support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ protected:
         return numbers;
     }
 
-    test::TempDir dir;
+    ::test::TempDir dir;
 };
 
 TEST_F(AnalyticsTest, DeliversEventsWithTheirParametersInOrderAndUniqueIds) {

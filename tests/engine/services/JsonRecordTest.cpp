@@ -1,5 +1,5 @@
 #include "engine/services/JsonRecord.h"
-#include "TempDir.h"
+#include "../../support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +127,7 @@ TEST(JsonRecord, IntegersAreAcceptedForFloatingFields) {
 
 TEST(JsonRecord, NumbersIgnoreTheLocale) {
     // Needs a locale with a decimal comma; if none is installed, compile one into a temp dir.
-    test::TempDir locales;
+    ::test::TempDir locales;
     bool commaLocale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
     if (!commaLocale) {
         const std::string make = "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' 2>/dev/null";

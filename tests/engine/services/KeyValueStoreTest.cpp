@@ -2,7 +2,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/services/DataDirectory.h"
 #include "engine/services/KeyValueStore.h"
-#include "TempDir.h"
+#include "../../support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 class KeyValueStoreTest : public testing::Test {
 protected:
     void TearDown() override { ResetRegistry::ResetAll(); } // close the device store before the dir goes
-    test::TempDir dir;
+    ::test::TempDir dir;
     fs::path File() const { return dir / "store.db"; }
 };
 
