@@ -74,8 +74,12 @@ void WriteCharacterMesh() {
     m.specular = vec4(0.35f, 0.35f, 0.35f, 0.6f);
     m.weights = [](vec3) { return Weights::Rigid(kHead); };
     // Hair: the top of a slightly larger shell, open at the face.
-    m.Lathe(vec3(0, 1.72f, -0.005f), vec3(0, 1, 0),
-            {{0.0f, 0.186f}, {0.06f, 0.181f}, {0.12f, 0.155f}, {0.17f, 0.1f}, {0.2f, 0}}, 14);
+    // The cap is tilted back so that it covers the back of the head and leaves the face open.
+    m.transform = glm::translate(glm::mat4(1), vec3(0, 1.72f, 0.005f)) *
+                  glm::rotate(glm::mat4(1), glm::radians(-28.0f), vec3(1, 0, 0));
+    m.Lathe(vec3(0, 0.01f, 0), vec3(0, 1, 0),
+            {{0.0f, 0.188f}, {0.06f, 0.182f}, {0.12f, 0.156f}, {0.17f, 0.1f}, {0.2f, 0}}, 14);
+    m.transform = glm::mat4(1);
     m.Ellipsoid(vec3(0, 1.70f, -0.05f), vec3(0.17f, 0.16f, 0.14f), 12, 6);  // back of the head
     m.Ellipsoid(vec3(-0.062f, 1.745f, 0.152f), vec3(0.024f, 0.034f, 0.02f), 6, 4);
     m.Ellipsoid(vec3(0.062f, 1.745f, 0.152f), vec3(0.024f, 0.034f, 0.02f), 6, 4);

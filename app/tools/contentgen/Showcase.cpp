@@ -58,7 +58,7 @@ void WriteShowcase() {
     g_id = 1;
     Json objects = Json::array();
 
-    Json camera = Object("Camera", vec3(0, 10.5f, -8.5f), vec3(38, 0, 0));
+    Json camera = Object("Camera", vec3(0, 8.6f, -7.2f), vec3(34, 0, 0));
     camera["components"] = Json::array({{{"type", "Camera"},
                                          {"fields",
                                           {{"fieldOfView", 50},
