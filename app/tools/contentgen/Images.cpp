@@ -150,13 +150,17 @@ void WriteInterfaceImages() {
                // Arrow head at the arc's end (60 degrees), pointing along the turn.
                vec2 tip(std::cos(kPi / 3) * 32, std::sin(kPi / 3) * 32);
                auto tri = [](vec2 q, vec2 a, vec2 b, vec2 c) {
+                   if ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) < 0) std::swap(b, c);  // make it CCW
                    auto edge = [&](vec2 e0, vec2 e1) {
                        vec2 n = glm::normalize(vec2(e1.y - e0.y, e0.x - e1.x));
                        return glm::dot(q - e0, n);
                    };
                    return std::max(edge(a, b), std::max(edge(b, c), edge(c, a)));
                };
-               float arrow = tri(p, tip + vec2(-20, 14), tip + vec2(14, 4), tip + vec2(-6, -18));
+               // Points along the turn (counter-clockwise), its base across the ring.
+               vec2 along(-std::sin(kPi / 3), std::cos(kPi / 3)), across(std::cos(kPi / 3), std::sin(kPi / 3));
+               float arrow = tri(p, tip + along * 18.0f, tip + across * 16.0f - along * 2.0f,
+                                 tip - across * 16.0f - along * 2.0f);
                return Union(arc, arrow);
            }));
     Sprite("Hand", Icon([](vec2 p) {
