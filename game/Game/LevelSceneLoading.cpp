@@ -22,6 +22,7 @@ bool LevelSceneLoading::Load(const std::string& sceneName) {
         engine::Log::Error("Scene '{}' is not in the scene list; the level is not loaded", sceneName);
         return false;
     }
+    engine::Log::Info("Loading level scene '{}'", sceneName);
     if (Override())
         Override()(sceneName);
     else
