@@ -173,6 +173,7 @@ int RunDesktop(const HostOptions& options) {
         Graphics::Attach(nullptr);
         return 2;
     }
+    window.UpdateSize();  // the window's drawable size, not the headless default, is the screen
     if (!AudioMixer::StartDevice()) Log::Warning("No sound device; playing silently");
     SDL_StartTextInput();
     uint64_t last = SDL_GetPerformanceCounter();
