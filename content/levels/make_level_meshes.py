@@ -77,7 +77,7 @@ def main():
     g.write()
 
     r = Mesh("Road")
-    r.flat(-4, 4, -15, 185, 0.02, hexc("#9ea3b8"))
+    r.flat(-4, 4, -15, 185, 0.02, hexc("#868ca0"))
     r.flat(-4.6, -4, -15, 185, 0.03, hexc("#ffffff"))
     r.flat(4, 4.6, -15, 185, 0.03, hexc("#ffffff"))
     for k in range(0, 200, 8):

@@ -1,12 +1,11 @@
 #!/usr/bin/env python3
 """Writes the interface art of content/ui: white shapes (tinted by the images' colours in the
-scenes), icons, their sprite files, and the short interface sounds. Deterministic; standard
+scenes) and their sprite files. Deterministic; standard
 library only. Run from anywhere: python3 content/ui/make_ui_art.py"""
 import json
 import math
 import os
 import struct
-import wave
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -113,25 +112,6 @@ def main():
     # The tap prompt's ripple.
     save("tap_ring", 200, 200, lambda x, y: white(coverage(abs(math.hypot(x - 100, y - 100) - 92) - 5)))
 
-    # Restart icon: an open circle with an arrowhead.
-    def restart(x, y):
-        cx = cy = 48
-        ang = math.degrees(math.atan2(-(y - cy), x - cx)) % 360
-        ring = abs(math.hypot(x - cx, y - cy) - 28) - 6
-        if 20 < ang < 80:  # the gap
-            ring = 99
-        head = sd_polygon(x, y, [(62, 10), (86, 26), (60, 40)])
-        return white(max(coverage(ring), coverage(head)))
-    save("icon_restart", 96, 96, restart)
-
-    # Vibration icon: a phone with motion marks at both sides.
-    def vibration(x, y):
-        phone = abs(sd_round_rect(x, y, 48, 48, 17, 30, 6)) - 4
-        d = min(phone, sd_segment(x, y, 18, 30, 18, 66) - 3.5, sd_segment(x, y, 78, 30, 78, 66) - 3.5,
-                sd_segment(x, y, 8, 38, 8, 58) - 3.5, sd_segment(x, y, 88, 38, 88, 58) - 3.5)
-        return white(coverage(d))
-    save("icon_vibration", 96, 96, vibration)
-
     # A five-pointed star.
     pts = []
     for i in range(10):
@@ -143,33 +123,6 @@ def main():
     # Vertical shade: clear at the top, dark at the bottom (stretched over the screen).
     save("shade", 8, 256, lambda x, y: (0.05, 0.06, 0.12, 0.75 * (y / 256) ** 1.6))
 
-    sounds()
-
-
-def write_wav(name, samples, rate=44100):
-    with wave.open(os.path.join(HERE, name + ".wav"), "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(b"".join(struct.pack("<h", int(max(-1, min(1, s)) * 32000)) for s in samples))
-
-
-def tone(freqs, seconds, rate=44100, amp=0.45):
-    """Notes one after another, each with a short attack and an exponential decay."""
-    out = []
-    n = int(seconds * rate)
-    for f in freqs:
-        for i in range(n):
-            t = i / rate
-            env = min(1, t / 0.005) * math.exp(-t * 6 / seconds)
-            out.append(amp * env * (math.sin(2 * math.pi * f * t) + 0.25 * math.sin(4 * math.pi * f * t)))
-    return out
-
-
-def sounds():
-    write_wav("Click", tone([880], 0.08))
-    write_wav("Win", tone([523.25, 659.25, 783.99, 1046.5], 0.14))
-    write_wav("Lose", tone([392.0, 329.63, 261.63], 0.2))
 
 
 if __name__ == "__main__":
