@@ -37,8 +37,9 @@ struct Spot {
 class GameRun {
 public:
     /// `script`: the input script's text (see engine/platform/InputScript.h); empty for none.
+    /// `scene`: the scene to boot instead of the first of the list (as `--scene`).
     GameRun(const std::filesystem::path& dataDir, const std::string& script = {}, int width = 1080,
-            int height = 1920) {
+            int height = 1920, const std::string& scene = {}) {
         engine::HostOptions options;
         options.headless = true;
         options.quiet = true;
@@ -46,6 +47,7 @@ public:
         options.dataDir = dataDir.string();
         options.width = width;
         options.height = height;
+        options.scene = scene;
         if (!script.empty()) {
             scriptFile_ = dataDir / ("input-" + std::to_string(++runs_) + ".txt");
             std::ofstream(scriptFile_) << script;
