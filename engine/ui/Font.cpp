@@ -13,8 +13,8 @@
 namespace engine {
 
 namespace {
-constexpr int kAtlasSize = 512;
-constexpr float kBakeEm = 48.0f;  // em size in atlas pixels
+constexpr int kAtlasSize = 1024;
+constexpr float kBakeEm = 96.0f;  // em size in atlas pixels: titles up to ~100 px stay sharp
 constexpr int kFirstCodepoint = 32;
 constexpr int kCodepointCount = 256 - kFirstCodepoint;
 

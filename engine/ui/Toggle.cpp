@@ -21,8 +21,13 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 }
 
 void Toggle::ShowCheck() {
-    if (Graphic* g = graphic.Get())
-        if (auto* r = g->GetCanvasRenderer()) r->SetAlpha(isOn_ ? 1.0f : 0.0f);
+    Graphic* g = graphic.Get();
+    if (!g) return;
+    // The check mark may come later in the hierarchy and not be created yet: give it its canvas
+    // renderer now (its own creation keeps an existing one).
+    CanvasRenderer* r = g->GetCanvasRenderer();
+    if (!r) r = &g->Owner().AddComponent<CanvasRenderer>();
+    r->SetAlpha(isOn_ ? 1.0f : 0.0f);
 }
 
 void Toggle::OnPointerClick(PointerData& d) {

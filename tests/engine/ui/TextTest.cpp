@@ -24,13 +24,13 @@ TEST(Fonts, TheDefaultFontBakesAnAtlasWithMetrics) {
     EXPECT_GT(a.advance, 0.4f);
     EXPECT_FALSE(f.Glyph(' ').visible);
     EXPECT_EQ(&f.Glyph(0x4E2D), &f.Glyph('?'));  // not in the atlas
-    // The atlas has coverage where the glyph is.
+    // The atlas has coverage inside the glyph's rectangle (its middle may be a counter).
     const auto& t = *f.Atlas();
-    int x = static_cast<int>((a.uvMin.x + a.uvMax.x) * 0.5f * t.Width());
-    int y = static_cast<int>((a.uvMin.y + a.uvMax.y) * 0.5f * t.Height());
+    int x0 = static_cast<int>(a.uvMin.x * t.Width()), x1 = static_cast<int>(a.uvMax.x * t.Width());
+    int y0 = static_cast<int>(a.uvMin.y * t.Height()), y1 = static_cast<int>(a.uvMax.y * t.Height());
     int covered = 0;
-    for (int dy = -3; dy <= 3; ++dy)
-        for (int dx = -3; dx <= 3; ++dx) covered += t.Pixels()[static_cast<size_t>((y + dy) * t.Width() + x + dx)] > 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) covered += t.Pixels()[static_cast<size_t>(y * t.Width() + x)] > 0;
     EXPECT_GT(covered, 0);
 }
 

@@ -176,6 +176,22 @@ TEST(Toggles, AClickFlipsTheValueAndShowsTheCheck) {
     EXPECT_EQ(changes, (std::vector<bool>{false, true}));
 }
 
+TEST(Toggles, AnOffToggleHidesACheckMarkThatIsCreatedAfterIt) {
+    // As a scene load does: fields set on dormant objects, then the tree comes alive parent first.
+    auto& canvas = MakeCanvas();
+    auto& box = SceneObject::CreateDormant("T");
+    auto& toggle = box.AddComponent<Toggle>();
+    toggle.SetIsOnWithoutNotify(false);
+    auto& checkObject = SceneObject::CreateDormant("Check");
+    checkObject.GetTransform().SetParent(&box.GetTransform(), false);
+    auto& check = checkObject.AddComponent<Image>();
+    toggle.graphic = &check;
+    box.GetTransform().SetParent(&canvas.GetTransform(), false);
+    World::Get().Activate(box, canvas.Owner().GetScene());
+    ASSERT_NE(check.GetCanvasRenderer(), nullptr);
+    EXPECT_EQ(check.GetCanvasRenderer()->GetAlpha(), 0.0f);
+}
+
 class InputFields : public testing::Test {
 protected:
     void SetUp() override {
