@@ -58,5 +58,6 @@ void WriteAnimation();
 void WriteInterfaceImages();
 void WriteSounds();
 void WriteShowcase();
+void WriteLevelScenes();
 
 } // namespace contentgen
