@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         contentgen::WriteLevelGeometry();
         contentgen::WriteAnimation();
         contentgen::WriteInterfaceImages();
+        contentgen::WriteMenuArt();
         contentgen::WriteSounds();
         contentgen::WriteShowcase();
         contentgen::WriteLevelScenes();

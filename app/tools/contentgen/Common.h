@@ -56,6 +56,7 @@ void WriteCharacter();
 void WriteLevelGeometry();
 void WriteAnimation();
 void WriteInterfaceImages();
+void WriteMenuArt();
 void WriteSounds();
 void WriteShowcase();
 void WriteLevelScenes();
