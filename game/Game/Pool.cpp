@@ -32,8 +32,8 @@ IPoolable* Pool::TakeParked(UnitType type) {
     return nullptr;
 }
 
-engine::Component* Pool::MakeCopy(const engine::Component& prefab, engine::Transform* parent) {
-    engine::Component* copy = engine::Instantiate(prefab);
+engine::Component* Pool::MakeCopy(const engine::Component& original, engine::Transform* parent) {
+    engine::Component* copy = engine::Instantiate(original);
     auto* unit = dynamic_cast<IPoolable*>(copy);
     if (!unit) return nullptr;
     unit->Reset();

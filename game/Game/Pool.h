@@ -33,8 +33,8 @@ public:
             }
             return dynamic_cast<T*>(unit);
         }
-        for (const engine::Ref<engine::Component>& prefab : IPullablePrefabs) {
-            engine::Component* candidate = prefab.Get();
+        for (const engine::Ref<engine::Component>& entry : IPullablePrefabs) {
+            engine::Component* candidate = entry.Get();
             if (!dynamic_cast<T*>(candidate)) continue;
             auto* poolable = dynamic_cast<IPoolable*>(candidate);
             if (!poolable || poolable->Type() != type) continue;
@@ -57,6 +57,6 @@ public:
 private:
     /// Removes and returns the oldest parked unit of `type` that still exists, or null.
     IPoolable* TakeParked(UnitType type);
-    /// Copies `prefab`, resets the copy and moves it under `parent` when one is given.
-    engine::Component* MakeCopy(const engine::Component& prefab, engine::Transform* parent);
+    /// Copies `original`, resets the copy and moves it under `parent` when one is given.
+    engine::Component* MakeCopy(const engine::Component& original, engine::Transform* parent);
 };
