@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/core/World.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,16 +11,52 @@
 namespace engine {
 namespace {
 uint64_t g_globalVersion = 0;
+
+const bool g_resetJournal = ResetRegistry::Add([] {
+    Transform::DrainChanged([](Transform&) {});
+});
+} // namespace
+
+std::vector<Transform*>& Transform::Journal() {
+    static std::vector<Transform*> journal;
+    return journal;
 }
 
-Transform::~Transform() = default;
+Transform::~Transform() {
+    if (journalIndex_ >= 0) {
+        auto& journal = Journal();
+        if (static_cast<size_t>(journalIndex_) < journal.size() && journal[journalIndex_] == this)
+            journal[journalIndex_] = nullptr;
+    }
+}
 
 uint64_t Transform::GlobalVersion() { return g_globalVersion; }
+
+void Transform::Enlist() {
+    if (journalIndex_ >= 0) return;
+    auto& journal = Journal();
+    journalIndex_ = static_cast<int>(journal.size());
+    journal.push_back(this);
+}
+
+void Transform::Watch() {
+    ++watchers_;
+    Enlist();
+}
+
+void Transform::Unwatch() {
+    if (watchers_ <= 0 || --watchers_ > 0 || journalIndex_ < 0) return;
+    Journal()[journalIndex_] = nullptr;
+    journalIndex_ = -1;
+}
 
 void Transform::MarkDirty() {
     ++version_;
     ++g_globalVersion;
-    if (dirty_) return;  // a dirty transform's descendants are dirty already
+    // A watched transform that is not listed is clean (draining cleans it), and so are its
+    // ancestors: the walk below always reaches it when one of them changes.
+    if (watchers_ > 0) Enlist();
+    if (dirty_) return;  // a dirty transform's descendants are dirty already (and listed if watched)
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }

@@ -85,12 +85,25 @@ public:
     /// Counts every world-transform change in the process.
     static uint64_t GlobalVersion();
 
+    // Change journal, for a system (physics) that follows a few transforms among many: a watched
+    // transform is listed once when its world transform changes (its own or a parent's), until the
+    // journal is drained. Watching lists the transform at once so the watcher sees it first.
+    /// Counted, so several components on one object can watch it.
+    void Watch();
+    void Unwatch();
+    bool Watched() const { return watchers_ > 0; }
+    /// Calls `f(Transform&)` for each listed transform (world values up to date), then empties the
+    /// journal. Transforms listed while draining are drained too.
+    template <class F> static void DrainChanged(F&& f);
+
 private:
     friend class SceneObject;
     friend class World;
     void MarkDirty();
     void Recompute() const;
     void DetachFromParent();
+    static std::vector<Transform*>& Journal();
+    void Enlist();
 
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
@@ -102,7 +115,23 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     uint64_t version_ = 0;
+    int watchers_ = 0;
+    int journalIndex_ = -1;  // entry in the journal, so a destroyed transform can clear it
 };
+
+template <class F> void Transform::DrainChanged(F&& f) {
+    std::vector<Transform*>& journal = Journal();
+    for (size_t i = 0; i < journal.size(); ++i) {
+        Transform* t = journal[i];
+        if (!t) continue;
+        journal[i] = nullptr;
+        t->journalIndex_ = -1;
+        // Clean now, so a later change of any ancestor reaches it through MarkDirty again.
+        t->Recompute();
+        f(*t);
+    }
+    journal.clear();
+}
 
 } // namespace engine
 

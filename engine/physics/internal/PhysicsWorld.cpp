@@ -128,6 +128,9 @@ void PhysicsWorld::Reset() {
         delete p;
     }
     joints_.clear();
+    followed_.clear();  // the transforms may be gone already: no unwatching here
+    reshape_.clear();
+    toPush_.clear();
     bodies_.clear();
     writeOrder_.clear();
     proxies_.clear();
@@ -142,7 +145,6 @@ void PhysicsWorld::Reset() {
     settingsRead_ = false;
     DestroyDynamics();
     CreateDynamics();
-    syncedGlobal_ = ~0ull;
     structureDirty_ = attachDirty_ = false;
     writeOrderDirty_ = true;
     lastDt_ = 0;
@@ -189,8 +191,8 @@ void PhysicsWorld::Add(Collider& c) {
     if (p->trigger) triggers_.push_back(p);
     Attach(*p, p->controller || p->kind == ColliderShape::Kind::Mesh ? nullptr : FindBody(p->transform));
     PlaceInDynamics(*p);
+    Follow(*p);
     structureDirty_ = true;
-    syncedGlobal_ = ~0ull;
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -203,8 +205,10 @@ void PhysicsWorld::Remove(Collider& c) {
         TakeOut(*p->body);
         p->body = nullptr;
     }
+    Unfollow(*p);
     std::erase(proxies_, p);
     std::erase(triggers_, p);
+    std::erase(reshape_, p);
     c.proxy_ = nullptr;
     delete p;
 }
@@ -212,7 +216,27 @@ void PhysicsWorld::Remove(Collider& c) {
 void PhysicsWorld::ShapeChanged(Collider& c) {
     if (!c.proxy_) return;
     c.proxy_->shapeDirty = true;
-    syncedGlobal_ = ~0ull;
+    reshape_.push_back(c.proxy_);
+}
+
+void PhysicsWorld::Follow(ColliderProxy& p) {
+    Followed& f = followed_[p.transform];
+    p.nextOnTransform = f.proxies;
+    f.proxies = &p;
+    p.transform->Watch();  // lists it, so the next sync builds the shape
+}
+
+void PhysicsWorld::Unfollow(ColliderProxy& p) {
+    auto it = followed_.find(p.transform);
+    if (it == followed_.end()) return;
+    for (ColliderProxy** link = &it->second.proxies; *link; link = &(*link)->nextOnTransform)
+        if (*link == &p) {
+            *link = p.nextOnTransform;
+            break;
+        }
+    p.nextOnTransform = nullptr;
+    if (!it->second.proxies && !it->second.body) followed_.erase(it);
+    p.transform->Unwatch();
 }
 
 void PhysicsWorld::BuildShape(ColliderProxy& p) {
@@ -328,8 +352,9 @@ void PhysicsWorld::Add(Rigidbody& r) {
     b->transform = &r.GetTransform();
     r.state_ = b;
     bodies_.push_back(b);
+    followed_[b->transform].body = b;
+    b->transform->Watch();
     attachDirty_ = structureDirty_ = writeOrderDirty_ = true;
-    syncedGlobal_ = ~0ull;
 }
 
 void PhysicsWorld::Remove(Rigidbody& r) {
@@ -354,6 +379,12 @@ void PhysicsWorld::Remove(Rigidbody& r) {
     }
     std::erase(bodies_, b);
     std::erase(writeOrder_, b);
+    std::erase(toPush_, b);
+    if (auto it = followed_.find(b->transform); it != followed_.end()) {
+        it->second.body = nullptr;
+        if (!it->second.proxies) followed_.erase(it);
+    }
+    b->transform->Unwatch();
     r.state_ = nullptr;
     delete b;
     attachDirty_ = structureDirty_ = writeOrderDirty_ = true;
@@ -614,29 +645,37 @@ void PhysicsWorld::Build() {
     }
 }
 
+void PhysicsWorld::SyncProxy(ColliderProxy& p) {
+    uint64_t v = p.transform->Version();
+    if (v == p.version && !p.shapeDirty) return;
+    p.version = v;
+    if (p.transform->Parent() != p.parent) {
+        p.parent = p.transform->Parent();
+        attachDirty_ = structureDirty_ = writeOrderDirty_ = true;
+    }
+    UpdatePose(p);
+}
+
 void PhysicsWorld::Sync() {
     Settings();
     Build();
-    if (Transform::GlobalVersion() == syncedGlobal_) return;
-    for (size_t i = 0; i < proxies_.size(); ++i) {
-        ColliderProxy& p = *proxies_[i];
-        uint64_t v = p.transform->Version();
-        if (v == p.version && !p.shapeDirty) continue;
-        p.version = v;
-        if (p.transform->Parent() != p.parent) {
-            p.parent = p.transform->Parent();
-            attachDirty_ = structureDirty_ = writeOrderDirty_ = true;
-        }
-        UpdatePose(p);
-    }
-    for (BodyState* b : bodies_) {
+    // Colliders first, then bodies: a collider may take its body out to be built again.
+    Transform::DrainChanged([this](Transform& t) {
+        auto it = followed_.find(&t);
+        if (it == followed_.end()) return;
+        for (ColliderProxy* p = it->second.proxies; p; p = p->nextOnTransform) SyncProxy(*p);
+        if (it->second.body) toPush_.push_back(it->second.body);
+    });
+    for (ColliderProxy* p : reshape_) SyncProxy(*p);
+    reshape_.clear();
+    for (BodyState* b : toPush_) {
         uint64_t v = b->transform->Version();
         if (v == b->version) continue;
         b->version = v;
         PushBody(*b);
     }
+    toPush_.clear();
     Build();
-    syncedGlobal_ = Transform::GlobalVersion();
 }
 
 void PhysicsWorld::Step(float dt) {

@@ -5,7 +5,8 @@
 // Every active collider has a proxy in a query tree of its own (queries, triggers and controller
 // sweeps walk it). The dynamics world holds rigid bodies (a compound of their solid colliders),
 // static solid colliders and controllers (as kinematic obstacles). Transforms are the truth:
-// `Sync` pushes whatever changed since the last push.
+// `Sync` pushes whatever changed since the last push: the transforms carrying colliders and bodies
+// are watched, so it drains the core's change journal instead of looking at every proxy.
 #include "engine/physics/Physics.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine::physics_internal {
@@ -45,6 +47,7 @@ struct ColliderProxy {
     bool inDynamics = false;
     btDbvtNode* leaf = nullptr;
     BodyState* body = nullptr;    // the body it moves with
+    ColliderProxy* nextOnTransform = nullptr;  // other colliders on the same object
     btTransform inBody;           // pose in the body's centre-of-mass frame
     int childIndex = -1;          // in the body's compound
     // Sphere and capsule fast paths: a segment (local half length along `axis`) and a radius.
@@ -185,6 +188,9 @@ private:
     void RemoveBodyConstraints(BodyState& b);
     void RebuildJoint(JointState& j);
     void PushBody(BodyState& b);
+    void SyncProxy(ColliderProxy& p);
+    void Follow(ColliderProxy& p);
+    void Unfollow(ColliderProxy& p);
     void WriteBack();
     template <class F> void ForEachCandidate(const btVector3& mn, const btVector3& mx, F&& f);
     void DetectTriggers();
@@ -209,7 +215,14 @@ private:
         int kind; // 0 enter, 1 stay, 2 exit
     };
     std::vector<TriggerEvent> events_;
-    uint64_t syncedGlobal_ = ~0ull;
+    // What lives on each watched transform, to map the journal's entries back to proxies and bodies.
+    struct Followed {
+        ColliderProxy* proxies = nullptr;
+        BodyState* body = nullptr;
+    };
+    std::unordered_map<const Transform*, Followed> followed_;
+    std::vector<ColliderProxy*> reshape_;   // shapes changed while their transform stood still
+    std::vector<BodyState*> toPush_;        // sync scratch
     bool structureDirty_ = false;
     bool attachDirty_ = false;
     bool writeOrderDirty_ = true;

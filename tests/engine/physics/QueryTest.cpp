@@ -77,6 +77,33 @@ TEST(PhysicsQuery, CollidersFollowTheirTransformsAndScale) {
     EXPECT_EQ(Names(Physics::OverlapSphere({0, 3, 30}, 0.1f)), (std::vector<std::string>{"Child"}));
 }
 
+TEST(PhysicsQuery, CollidersFollowEveryMoveOfAnAncestorAndShareAnObject) {
+    // Two colliders on one grandchild of an object without colliders; the root moves between queries.
+    auto& root = test::Object("Root", {0, 0, 0});
+    auto& mid = test::Object("Mid", {0, 0, 0});
+    auto& leaf = test::Object("Leaf", {0, 0, 0});
+    mid.GetTransform().SetParent(&root.GetTransform());
+    leaf.GetTransform().SetParent(&mid.GetTransform());
+    leaf.AddComponent<SphereCollider>().SetRadius(0.5f);
+    auto& box = leaf.AddComponent<BoxCollider>();
+    box.SetCenter({0, 5, 0});
+    for (float x : {10.0f, 20.0f, 30.0f}) {
+        root.GetTransform().SetPosition({x, 0, 0});
+        EXPECT_EQ(Physics::OverlapSphere({x, 0, 0}, 0.1f).size(), 1u) << x;
+        EXPECT_EQ(Physics::OverlapSphere({x, 5, 0}, 0.1f).size(), 1u) << x;
+    }
+    // One of them leaves while the object moves: the other still follows.
+    box.SetEnabled(false);
+    root.GetTransform().SetPosition({40, 0, 0});
+    EXPECT_EQ(Physics::OverlapSphere({40, 0, 0}, 0.1f).size(), 1u);
+    EXPECT_TRUE(Physics::OverlapSphere({40, 5, 0}, 0.1f).empty());
+    box.SetEnabled(true);
+    EXPECT_EQ(Physics::OverlapSphere({40, 5, 0}, 0.1f).size(), 1u);
+    // A shape change with nothing moving applies at the next query.
+    box.SetCenter({0, 8, 0});
+    EXPECT_EQ(Physics::OverlapSphere({40, 8, 0}, 0.1f).size(), 1u);
+}
+
 // Capsule, box and mesh shapes, each tested against a query that touches and one that misses.
 struct ShapeCase {
     const char* name;
