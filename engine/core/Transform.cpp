@@ -11,6 +11,7 @@
 namespace engine {
 namespace {
 uint64_t g_globalVersion = 0;
+uint64_t g_hierarchyVersion = 0;
 
 const bool g_resetJournal = ResetRegistry::Add([] {
     Transform::DrainChanged([](Transform&) {});
@@ -23,6 +24,7 @@ std::vector<Transform*>& Transform::Journal() {
 }
 
 Transform::~Transform() {
+    ++g_hierarchyVersion;
     if (journalIndex_ >= 0) {
         auto& journal = Journal();
         if (static_cast<size_t>(journalIndex_) < journal.size() && journal[journalIndex_] == this)
@@ -31,6 +33,7 @@ Transform::~Transform() {
 }
 
 uint64_t Transform::GlobalVersion() { return g_globalVersion; }
+uint64_t Transform::HierarchyVersion() { return g_hierarchyVersion; }
 
 void Transform::Enlist() {
     if (journalIndex_ >= 0) return;
@@ -179,6 +182,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Quat worldRot = Rotation();
     Vec3 worldScale = LossyScale();
     Transform* old = parent_;
+    ++g_hierarchyVersion;
     DetachFromParent();
     if (parent) {
         parent_ = parent;
@@ -254,6 +258,7 @@ void Transform::SetSiblingIndex(int index) {
     if (!parent_) return;
     auto& s = parent_->children_;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    ++g_hierarchyVersion;
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
 }

@@ -84,6 +84,8 @@ public:
     uint64_t Version() const { return version_; }
     /// Counts every world-transform change in the process.
     static uint64_t GlobalVersion();
+    /// Counts changes of parents and sibling order, and destroyed transforms, in the process.
+    static uint64_t HierarchyVersion();
 
     // Change journal, for a system (physics) that follows a few transforms among many: a watched
     // transform is listed once when its world transform changes (its own or a parent's), until the

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/internal/CanvasRegistry.h"
 
 namespace engine {
 
@@ -22,7 +23,17 @@ bool Graphic::Raycast(Vec2 screenPoint) const {
     return rt && rt->ContainsScreenPoint(screenPoint);
 }
 
-RectTransform* Graphic::GetRectTransform() const { return GetComponent<RectTransform>(); }
+Graphic::Graphic() { ui_internal::GraphicCreated(); }
+Graphic::~Graphic() { ui_internal::GraphicDestroyed(); }
+
+RectTransform* Graphic::GetRectTransform() const {
+    uint64_t now = ui_internal::StructureVersion();
+    if (rectTransformStamp_ != now || (rectTransform_ && rectTransform_->PendingDestroy())) {
+        rectTransform_ = GetComponent<RectTransform>();
+        rectTransformStamp_ = now;
+    }
+    return rectTransform_;
+}
 CanvasRenderer* Graphic::GetCanvasRenderer() const { return GetComponent<CanvasRenderer>(); }
 Canvas* Graphic::GetCanvas() const { return GetComponentInParent<Canvas>(); }
 

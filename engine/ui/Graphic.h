@@ -16,6 +16,9 @@ class Texture;
 
 class Graphic : public Component {
 public:
+    Graphic();
+    ~Graphic() override;
+
     const Color& GetColor() const { return color_; }
     void SetColor(const Color& c);
     bool RaycastTarget() const { return raycastTarget_; }
@@ -71,6 +74,9 @@ private:
     Vec2 builtSize_{-1, -1};
     Vec2 builtPivot_{-1, -1};
     UiMesh mesh_;
+    // GetRectTransform's answer, good while no graphic, rectangle or canvas component came or went.
+    mutable RectTransform* rectTransform_ = nullptr;
+    mutable uint64_t rectTransformStamp_ = 0;
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/ui/PointerInput.h"
 #include "engine/ui/PointerReceivers.h"
 #include "engine/ui/internal/CanvasRegistry.h"
+#include "engine/ui/internal/CanvasWalk.h"
 
 #include <algorithm>
 #include <string>
@@ -137,7 +138,7 @@ bool RaycastTop(Vec2 p, PointerHit& hit) {
     int depth = 0, bestDepth = 0, bestOrder = 0;
     for (Canvas* canvas : ui_internal::SortedCanvases()) {
         int order = canvas->SortingOrder();
-        ui_internal::ForEachGraphic(*canvas, [&](Graphic& g) {
+        ui_internal::ForEachListedGraphic(*canvas, [&](Graphic& g) {
             ++depth;
             if (g.RaycastTarget() && g.Raycast(p)) {
                 best = &g;
@@ -359,7 +360,7 @@ void PointerRouter::RaycastAll(Vec2 p, std::vector<PointerHit>& hits) {
     int depth = 0;
     for (Canvas* canvas : ui_internal::SortedCanvases()) {
         int order = canvas->SortingOrder();
-        ui_internal::ForEachGraphic(*canvas, [&](Graphic& g) {
+        ui_internal::ForEachListedGraphic(*canvas, [&](Graphic& g) {
             ++depth;
             if (!g.RaycastTarget() || !g.Raycast(p)) return;
             PointerHit h;

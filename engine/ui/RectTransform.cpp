@@ -1,4 +1,5 @@
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/internal/CanvasRegistry.h"
 
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
@@ -13,6 +14,16 @@ uint64_t epoch = 1;
 } // namespace
 
 void RectTransform::Changed() { ++epoch; }
+
+// Graphics keep a pointer to their rectangle: a rectangle coming or going makes them look again.
+RectTransform::RectTransform() {
+    Changed();
+    ui_internal::StructureChanged();
+}
+RectTransform::~RectTransform() {
+    Changed();
+    ui_internal::StructureChanged();
+}
 
 Rect RectTransform::ParentRect() const {
     Transform* parent = GetTransform().Parent();

@@ -56,8 +56,8 @@ public:
 
     void Fields(FieldVisitor& v) override;
     void OnCreate() override { Apply(); }
-    RectTransform() { Changed(); }
-    ~RectTransform() override { Changed(); }
+    RectTransform();
+    ~RectTransform() override;
 
     /// Marks every cached rectangle stale (a rectangle's inputs changed somewhere).
     static void Changed();

@@ -20,12 +20,27 @@ uint64_t NextCanvasSequence();
 /// Canvases that sort on their own and are shown (their canvas chain enabled), bottom first.
 const std::vector<Canvas*>& SortedCanvases();
 
+/// A canvas, graphic or rectangle component came or went: listed graphics are built again.
+void StructureChanged();
+uint64_t StructureVersion();
+/// Graphics count, so that canvas lists have room before the first pointer event needs them.
+void GraphicCreated();
+void GraphicDestroyed();
+
+/// The graphics of `root`'s tree in hierarchy order, shown or not (callers check
+/// IsActiveAndEnabled), leaving out those under disabled nested canvases and nested canvases that
+/// sort on their own. Kept per canvas and built again only when the hierarchy, a nested canvas or
+/// the set of graphics changed, so pointer events walk no components.
+const std::vector<Graphic*>& ListedGraphics(Canvas& root);
+
 /// Sizes root canvases to the screen and re-applies every rectangle under them.
 void LayoutAll();
 
 /// Calls `fn(graphic)` for each shown, enabled graphic of `root`'s tree in hierarchy order,
 /// skipping inactive objects, disabled nested canvases and nested canvases that sort on their own.
 template <class F> void ForEachGraphic(Canvas& root, F&& fn);
+/// The same graphics as ForEachGraphic, from the canvas's listed graphics.
+template <class F> void ForEachListedGraphic(Canvas& root, F&& fn);
 
 } // namespace engine::ui_internal
 

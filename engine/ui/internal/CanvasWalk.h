@@ -2,6 +2,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/internal/CanvasRegistry.h"
 
 namespace engine::ui_internal {
 
@@ -20,5 +21,10 @@ template <class F> void WalkGraphics(SceneObject& o, Canvas& root, F& fn) {
 }
 
 template <class F> void ForEachGraphic(Canvas& root, F&& fn) { WalkGraphics(root.Owner(), root, fn); }
+
+template <class F> void ForEachListedGraphic(Canvas& root, F&& fn) {
+    for (Graphic* g : ListedGraphics(root))
+        if (g->IsActiveAndEnabled()) fn(*g);
+}
 
 } // namespace engine::ui_internal
