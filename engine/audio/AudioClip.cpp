@@ -8,8 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <cstring>
 #include <random>
 
@@ -49,19 +53,49 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
     return c;
 }
 
-std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& filePath) {
-    // SDL reads every common WAV encoding and converts; neither needs SDL to be initialised.
+namespace {
+uint32_t Le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The RIFF chunk walk, checked before the decoder sees the bytes: the decoder allocates what a
+// chunk header claims, so a damaged header must not be able to ask for more than the file holds.
+// Empty when the layout is sound, else why not.
+std::string CheckRiffLayout(const uint8_t* data, size_t size) {
+    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+        return "not a RIFF/WAVE file";
+    size_t at = 12;
+    while (size - at >= 8) {
+        uint32_t length = Le32(data + at + 4);
+        at += 8;
+        if (length > size - at)
+            return fmt::format("chunk '{}' at byte {} claims {} bytes, but only {} follow",
+                               std::string(reinterpret_cast<const char*>(data + at - 8), 4), at - 8, length, size - at);
+        at += length + (length & 1u);
+        if (at > size) break;  // the pad byte of the last chunk may be missing
+    }
+    return {};
+}
+
+// Decodes a WAV stream to float samples (SDL reads every common encoding and converts; neither
+// needs SDL to be initialised). Takes ownership of `stream`.
+std::shared_ptr<AudioClip> DecodeWav(SDL_RWops* stream, const std::string& where, const std::string& name) {
+    if (!stream) {
+        Log::Error("AudioClip: cannot read {}: {}", where, SDL_GetError());
+        return nullptr;
+    }
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(filePath.c_str(), &spec, &buffer, &length)) {
-        Log::Error("AudioClip: cannot read {}: {}", filePath, SDL_GetError());
+    if (!SDL_LoadWAV_RW(stream, 1, &spec, &buffer, &length)) {
+        Log::Error("AudioClip: cannot read {}: {}", where, SDL_GetError());
         return nullptr;
     }
     int channels = std::min<int>(spec.channels, 2);
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, channels, spec.freq) < 0) {
-        Log::Error("AudioClip: cannot convert {}: {}", filePath, SDL_GetError());
+        Log::Error("AudioClip: cannot convert {}: {}", where, SDL_GetError());
         SDL_FreeWAV(buffer);
         return nullptr;
     }
@@ -71,15 +105,43 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& filePath) {
     cvt.buf = work.data();
     cvt.len = static_cast<int>(length);
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-        Log::Error("AudioClip: cannot convert {}: {}", filePath, SDL_GetError());
+        Log::Error("AudioClip: cannot convert {}: {}", where, SDL_GetError());
         return nullptr;
     }
     size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
     std::vector<float> samples(bytes / sizeof(float));
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
-    auto clip = Create(std::filesystem::path(filePath).stem().string(), std::move(samples), channels, spec.freq);
+    return AudioClip::Create(name, std::move(samples), channels, spec.freq);
+}
+
+std::shared_ptr<AudioClip> DecodeWavBytes(const void* data, size_t size, const std::string& where,
+                                          const std::string& name) {
+    if (size > static_cast<size_t>(INT32_MAX)) {
+        Log::Error("AudioClip: {} is too large to be a sound", where);
+        return nullptr;
+    }
+    if (std::string bad = CheckRiffLayout(static_cast<const uint8_t*>(data), size); !bad.empty()) {
+        Log::Error("AudioClip: cannot read {}: {}", where, bad);
+        return nullptr;
+    }
+    return DecodeWav(SDL_RWFromConstMem(data, static_cast<int>(size)), where, name);
+}
+} // namespace
+
+std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& filePath) {
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in) {
+        Log::Error("AudioClip: cannot read {}: no such file", filePath);
+        return nullptr;
+    }
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto clip = DecodeWavBytes(bytes.data(), bytes.size(), filePath, std::filesystem::path(filePath).stem().string());
     if (clip) clip->SetPath(filePath);
     return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const void* data, size_t size, const std::string& name) {
+    return DecodeWavBytes(data, size, name, name);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float hz, float seconds, Waveform wave, float amplitude,

@@ -21,6 +21,8 @@ public:
     /// Reads a WAV file (PCM 8/16/24/32-bit or 32-bit float, any rate, mono or stereo; more
     /// channels are mixed down to stereo). Null with a logged error when it cannot.
     static std::shared_ptr<AudioClip> LoadWav(const std::string& filePath);
+    /// Reads a WAV file image held in memory; `name` names the clip and the data in errors.
+    static std::shared_ptr<AudioClip> FromWavBytes(const void* data, size_t size, const std::string& name);
     /// A tone of `hz` for `seconds`, faded in and out over 5 ms so that it does not click.
     static std::shared_ptr<AudioClip> Tone(std::string name, float hz, float seconds, Waveform wave = Waveform::Sine,
                                            float amplitude = 0.5f, int frequency = 44100);

@@ -4,8 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -32,6 +34,28 @@ std::string BaseName(const std::string& path) {
     return n;
 }
 
+// Numbers are checked before they are converted: a value a float or an int cannot hold is bad
+// data, not a conversion with undefined result. `what` names the value in the error.
+template <class What> float Float(const json& v, What&& what) {
+    if (!v.is_number()) throw BadData(fmt::format("{} must be a number", what()));
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
+        throw BadData(fmt::format("{} is out of range", what()));
+    return static_cast<float>(d);
+}
+template <class Int, class What> Int Whole(const json& v, What&& what, Int lo = std::numeric_limits<Int>::min()) {
+    if (!v.is_number()) throw BadData(fmt::format("{} must be a number", what()));
+    double d = v.get<double>();
+    if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(std::numeric_limits<Int>::max())) ||
+        d != std::floor(d))
+        throw BadData(fmt::format("{} must be a whole number from {} to {}", what(), lo, std::numeric_limits<Int>::max()));
+    return static_cast<Int>(d);
+}
+float FloatField(const json& j, const char* field, float fallback) {
+    if (!j.contains(field)) return fallback;
+    return Float(j.at(field), [&] { return fmt::format("'{}'", field); });
+}
+
 // Reads a list of N-float tuples, nested or flat.
 template <int N, class T> void ReadTuples(const json& j, const char* field, std::vector<T>& out) {
     if (!j.contains(field)) return;
@@ -48,14 +72,14 @@ template <int N, class T> void ReadTuples(const json& j, const char* field, std:
         for (size_t i = 0; i < a.size(); ++i) {
             if (a[i].size() != N) throw BadData(fmt::format("'{}'[{}] must have {} numbers", field, i, N));
             float v[N];
-            for (int k = 0; k < N; ++k) v[k] = a[i][k].get<float>();
+            for (int k = 0; k < N; ++k) v[k] = Float(a[i][k], [&] { return fmt::format("'{}'[{}]", field, i); });
             put(v);
         }
     } else {
         if (a.size() % N != 0) throw BadData(fmt::format("'{}' must hold a multiple of {} numbers", field, N));
         for (size_t i = 0; i < a.size(); i += N) {
             float v[N];
-            for (int k = 0; k < N; ++k) v[k] = a[i + k].get<float>();
+            for (int k = 0; k < N; ++k) v[k] = Float(a[i + k], [&] { return fmt::format("'{}'[{}]", field, i + k); });
             put(v);
         }
     }
@@ -63,7 +87,8 @@ template <int N, class T> void ReadTuples(const json& j, const char* field, std:
 
 Color ReadColor(const json& j, const std::string& what) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw BadData(what + " must be [r, g, b, a]");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+    auto name = [&] { return what; };
+    return {Float(j[0], name), Float(j[1], name), Float(j[2], name), j.size() == 4 ? Float(j[3], name) : 1.0f};
 }
 
 // Runs a parser; bad data goes to `error` when given, else to the log.
@@ -104,15 +129,18 @@ std::shared_ptr<Mesh> ParseMeshJson(std::string_view text, const std::string& so
             const json& a = j.at("boneWeights");
             if (!a.is_array()) throw BadData("'boneWeights' must be a list");
             if (!a.empty() && a[0].is_object()) {
-                for (auto& e : a) {
+                for (size_t i = 0; i < a.size(); ++i) {
+                    const json& e = a[i];
                     BoneWeight w;
                     w.weight = {0, 0, 0, 0};
-                    auto idx = e.at("index").get<std::vector<int>>();
-                    auto wt = e.at("weight").get<std::vector<float>>();
-                    if (idx.size() > 4 || wt.size() != idx.size()) throw BadData("a bone weight has up to 4 index/weight pairs");
+                    const json& idx = e.at("index");
+                    const json& wt = e.at("weight");
+                    if (!idx.is_array() || !wt.is_array() || idx.size() > 4 || wt.size() != idx.size())
+                        throw BadData("a bone weight has up to 4 index/weight pairs");
+                    auto name = [&] { return fmt::format("'boneWeights'[{}]", i); };
                     for (size_t k = 0; k < idx.size(); ++k) {
-                        w.index[k] = idx[k];
-                        w.weight[k] = wt[k];
+                        w.index[k] = Whole<int>(idx[k], name);
+                        w.weight[k] = Float(wt[k], name);
                     }
                     m->boneWeights.push_back(w);
                 }
@@ -120,16 +148,25 @@ std::shared_ptr<Mesh> ParseMeshJson(std::string_view text, const std::string& so
                 if (a.size() % 8 != 0) throw BadData("flat 'boneWeights' hold 4 indices and 4 weights per vertex");
                 for (size_t i = 0; i < a.size(); i += 8) {
                     BoneWeight w;
+                    auto name = [&] { return fmt::format("'boneWeights'[{}]", i / 8); };
                     for (int k = 0; k < 4; ++k) {
-                        w.index[k] = a[i + k].get<int>();
-                        w.weight[k] = a[i + 4 + k].get<float>();
+                        w.index[k] = Whole<int>(a[i + k], name);
+                        w.weight[k] = Float(a[i + 4 + k], name);
                     }
                     m->boneWeights.push_back(w);
                 }
             }
         }
         if (j.contains("submeshes")) {
-            for (auto& s : j.at("submeshes")) m->submeshes.push_back(s.get<std::vector<uint32_t>>());
+            const json& list = j.at("submeshes");
+            if (!list.is_array()) throw BadData("'submeshes' must be a list");
+            for (size_t s = 0; s < list.size(); ++s) {
+                if (!list[s].is_array()) throw BadData(fmt::format("submesh {} must be a list of indices", s));
+                auto& indices = m->submeshes.emplace_back();
+                indices.reserve(list[s].size());
+                for (auto& i : list[s])
+                    indices.push_back(Whole<uint32_t>(i, [&] { return fmt::format("submesh {} index", s); }, 0u));
+            }
         }
         if (std::string err = m->Validate(); !err.empty()) throw BadData(err);
         if (m->normals.empty() && !m->submeshes.empty()) m->RecalculateNormals();
@@ -190,11 +227,14 @@ std::shared_ptr<Material> ParseMaterialJson(std::string_view text, const std::st
         else if (blend == "Alpha") m->blend = BlendMode::Alpha;
         else if (blend == "Additive") m->blend = BlendMode::Additive;
         else throw BadData("'blend' must be Opaque, Alpha or Additive, not '" + blend + "'");
-        m->renderQueue = j.value("renderQueue", 0);
+        if (j.contains("renderQueue")) m->renderQueue = Whole<int>(j.at("renderQueue"), [] { return "'renderQueue'"; });
         if (j.contains("colors"))
             for (auto& [k, v] : j.at("colors").items()) m->SetColor(k, ReadColor(v, "colour '" + k + "'"));
         if (j.contains("floats"))
-            for (auto& [k, v] : j.at("floats").items()) m->SetFloat(k, v.get<float>());
+            for (auto& [k, v] : j.at("floats").items()) {
+                const std::string& name = k;
+                m->SetFloat(k, Float(v, [&] { return fmt::format("float '{}'", name); }));
+            }
         if (j.contains("textures"))
             for (auto& [k, v] : j.at("textures").items()) {
                 auto t = Resolve(resolveTexture, v.get<std::string>());
@@ -227,15 +267,18 @@ std::shared_ptr<Sprite> ParseSpriteJson(std::string_view text, const std::string
         }
         auto vec = [&](const char* f, int n, std::vector<float> def) {
             if (!j.contains(f)) return def;
-            auto v = j.at(f).get<std::vector<float>>();
-            if (static_cast<int>(v.size()) != n) throw BadData(fmt::format("'{}' must have {} numbers", f, n));
+            const json& a = j.at(f);
+            if (!a.is_array() || static_cast<int>(a.size()) != n)
+                throw BadData(fmt::format("'{}' must have {} numbers", f, n));
+            std::vector<float> v;
+            for (auto& e : a) v.push_back(Float(e, [&] { return fmt::format("'{}'", f); }));
             return v;
         };
         float tw = tex ? static_cast<float>(tex->Width()) : 1.0f, th = tex ? static_cast<float>(tex->Height()) : 1.0f;
         auto r = vec("rect", 4, {0, 0, tw, th});
         auto p = vec("pivot", 2, {0.5f, 0.5f});
         auto b = vec("border", 4, {0, 0, 0, 0});
-        float ppu = j.value("pixelsPerUnit", tex ? 100.0f : 1.0f);
+        float ppu = FloatField(j, "pixelsPerUnit", tex ? 100.0f : 1.0f);
         if (ppu <= 0) throw BadData("'pixelsPerUnit' must be positive");
         auto s = Sprite::Create(tex, {r[0], r[1], r[2], r[3]}, {p[0], p[1]}, ppu, {b[0], b[1], b[2], b[3]});
         s->SetName(j.value("name", BaseName(source)));

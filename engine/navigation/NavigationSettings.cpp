@@ -39,7 +39,7 @@ bool NavigationSettings::Apply(const nlohmann::json& json, std::string& error) {
     NavigationSettings next = *this;
     auto members = Members();
     for (auto& [key, value] : json.items()) {
-        auto it = std::find_if(members.begin(), members.end(), [&](auto& m) { return key == m.first; });
+        auto it = std::find_if(members.begin(), members.end(), [&name = key](auto& m) { return name == m.first; });
         if (it == members.end()) {
             error = fmt::format("navigation settings: unknown setting '{}'", key);
             return false;

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 using namespace engine;
 
@@ -80,6 +82,24 @@ TEST(AudioClips, ABrokenWavIsALoggedErrorAndNoClip) {
     EXPECT_EQ(AudioClip::LoadWav(path), nullptr);
     EXPECT_EQ(AudioClip::LoadWav((dir.path / "missing.wav").string()), nullptr);
     EXPECT_EQ(capture.Count(LogLevel::Error, "AudioClip"), 2);
+}
+
+TEST(AudioClips, AChunkClaimingMoreBytesThanTheFileHoldsIsRejectedBeforeDecoding) {
+    // A valid header whose data chunk claims 4 GB: decoding must not try to allocate that.
+    auto tone = AudioClip::Tone("T", 440, 0.01f);
+    TempDir dir;
+    auto path = (dir.path / "t.wav").string();
+    ASSERT_TRUE(tone->SaveWav(path));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 44u);
+    ASSERT_TRUE(AudioClip::FromWavBytes(bytes.data(), bytes.size(), "good.wav"));
+    for (int k = 40; k < 44; ++k) bytes[k] = static_cast<char>(0xff);  // the data chunk's length
+    LogCapture capture;
+    EXPECT_EQ(AudioClip::FromWavBytes(bytes.data(), bytes.size(), "huge.wav"), nullptr);
+    EXPECT_EQ(capture.Count(LogLevel::Error, "huge.wav: chunk 'data'"), 1);
+    EXPECT_EQ(AudioClip::FromWavBytes(bytes.data(), 3, "short.wav"), nullptr);
+    EXPECT_EQ(capture.Count(LogLevel::Error, "short.wav"), 1);
 }
 
 TEST(AudioSources, PlayingEndsWhenTheClipEndsInGameTime) {

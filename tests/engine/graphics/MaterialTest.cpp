@@ -86,7 +86,11 @@ TEST(MaterialFile, ParsesPropertiesAndRejectsBadData) {
     LogCapture log;
     EXPECT_EQ(ParseMaterialJson(R"({"blend": "Glass"})", "bad.material.json"), nullptr);
     EXPECT_EQ(ParseMaterialJson(R"({"colors": {"_BaseColor": [1]}})", "bad.material.json"), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Error, "bad.material.json"), 2);
+    // Out-of-range numbers are errors rather than undefined conversions.
+    EXPECT_EQ(ParseMaterialJson(R"({"renderQueue": 1e30})", "bad.material.json"), nullptr);
+    EXPECT_EQ(ParseMaterialJson(R"({"floats": {"_Smoothness": -1e300}})", "bad.material.json"), nullptr);
+    EXPECT_EQ(ParseMaterialJson(R"({"colors": {"_BaseColor": [1, 1, 1e40]}})", "bad.material.json"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "bad.material.json"), 5);
 }
 
 TEST(GraphicsAssets, LoadThroughTheContentRegistryOncePerProcess) {

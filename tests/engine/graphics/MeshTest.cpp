@@ -123,6 +123,14 @@ TEST(MeshFile, BadDataIsALoggedErrorNamingTheFile) {
         R"({"positions": [0,0,0, 1,0,0, 0,1,0], "submeshes": [[0, 1, 5]]})",
         R"({"positions": [0,0,0], "colors": [[1,1,1,1],[1,1,1,1]]})",
         R"(not json)",
+        // Numbers the fields cannot hold are errors, not wrapped or undefined conversions.
+        R"({"positions": [0,0,0, 1,0,0, 0,1,0], "submeshes": [[0, 1, -40.0]]})",
+        R"({"positions": [0,0,0, 1,0,0, 0,1,0], "submeshes": [[0, 1, 1.5]]})",
+        R"({"positions": [0,0,0, 1,0,0, 0,1,0], "submeshes": [[0, 1, 4294967298]]})",
+        R"({"positions": [0,0,0, 1,0,0, 1e300,1,0]})",
+        R"({"positions": [0,0,0], "boneWeights": [1e20,0,0,0, 1,0,0,0]})",
+        R"({"positions": [0,0,0], "boneWeights": [{"index": [0], "weight": "heavy"}]})",
+        R"({"positions": [0,0,0], "submeshes": 3})",
     };
     for (const char* text : bad) {
         LogCapture log;
