@@ -5,6 +5,7 @@
 #include <DetourNavMeshQuery.h>
 #include <fmt/format.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -55,6 +56,105 @@ float NavigationSettings::*const kStored[] = {
     &NavigationSettings::agentRadius, &NavigationSettings::agentHeight, &NavigationSettings::maxClimb,
     &NavigationSettings::maxSlope,    &NavigationSettings::cellSize,    &NavigationSettings::cellHeight,
     &NavigationSettings::minRegionSize, &NavigationSettings::maxEdgeLength};
+
+// Detour trusts a tile's header: its counts lay out the arrays that follow and its indices are
+// followed without checks. A file can be consistent with its checksum and still be wrong (written
+// by a broken tool, or crafted), so the layout and every index are checked before Detour sees it.
+// Empty when the tile is sound, else what is wrong.
+std::string CheckTile(const std::vector<uint8_t>& tile) {
+    if (tile.size() < sizeof(dtMeshHeader)) return "the navmesh tile is shorter than its header";
+    dtMeshHeader h;
+    std::memcpy(&h, tile.data(), sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "the navmesh tile has the wrong format or version";
+    constexpr int kMaxCount = 1 << 20;
+    for (int count : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount, h.detailTriCount,
+                      h.bvNodeCount, h.offMeshConCount})
+        if (count < 0 || count > kMaxCount) return fmt::format("the navmesh tile has a bad count ({})", count);
+    if (h.vertCount > 0xffff || h.polyCount > 0xffff) return "the navmesh tile has more vertices or polygons than it can index";
+    if (h.offMeshBase < 0 || h.offMeshBase > h.polyCount || h.offMeshConCount > h.polyCount - h.offMeshBase)
+        return "the navmesh tile's off-mesh connections do not fit its polygons";
+    auto align4 = [](size_t n) { return (n + 3) & ~size_t(3); };
+    const size_t header = align4(sizeof(dtMeshHeader));
+    const size_t verts = align4(sizeof(float) * 3 * static_cast<size_t>(h.vertCount));
+    const size_t polys = align4(sizeof(dtPoly) * static_cast<size_t>(h.polyCount));
+    const size_t links = align4(sizeof(dtLink) * static_cast<size_t>(h.maxLinkCount));
+    const size_t detailMeshes = align4(sizeof(dtPolyDetail) * static_cast<size_t>(h.detailMeshCount));
+    const size_t detailVerts = align4(sizeof(float) * 3 * static_cast<size_t>(h.detailVertCount));
+    const size_t detailTris = align4(4 * static_cast<size_t>(h.detailTriCount));
+    const size_t bvTree = align4(sizeof(dtBVNode) * static_cast<size_t>(h.bvNodeCount));
+    const size_t offMesh = align4(sizeof(dtOffMeshConnection) * static_cast<size_t>(h.offMeshConCount));
+    if (header + verts + polys + links + detailMeshes + detailVerts + detailTris + bvTree + offMesh > tile.size())
+        return "the navmesh tile is shorter than its header says";
+    if (h.detailMeshCount < h.offMeshBase) return "the navmesh tile lacks detail meshes for its polygons";
+
+    // Coordinates are finite and of level size: the queries compare squared distances against
+    // the largest float and keep no candidate when every distance overflows or is NaN.
+    constexpr float kMaxCoordinate = 1e6f;
+    auto sane = [&](float v) { return std::isfinite(v) && std::abs(v) <= kMaxCoordinate; };
+    for (int k = 0; k < 3; ++k)
+        if (!sane(h.bmin[k]) || !sane(h.bmax[k]) || h.bmin[k] > h.bmax[k]) return "the navmesh tile has bad bounds";
+    auto saneFloats = [&](const uint8_t* from, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            float v;
+            std::memcpy(&v, from + i * sizeof v, sizeof v);
+            if (!sane(v)) return false;
+        }
+        return true;
+    };
+    if (!saneFloats(tile.data() + header, 3 * static_cast<size_t>(h.vertCount)) ||
+        !saneFloats(tile.data() + header + verts + polys + links + detailMeshes, 3 * static_cast<size_t>(h.detailVertCount)))
+        return "the navmesh tile has a vertex that is not a level coordinate";
+
+    // Copies, not casts: the byte vector gives no alignment promise.
+    const uint8_t* at = tile.data() + header + verts;
+    std::vector<dtPoly> polyList(static_cast<size_t>(h.polyCount));
+    if (!polyList.empty()) std::memcpy(polyList.data(), at, sizeof(dtPoly) * polyList.size());
+    at += polys + links;
+    std::vector<dtPolyDetail> details(static_cast<size_t>(h.detailMeshCount));
+    if (!details.empty()) std::memcpy(details.data(), at, sizeof(dtPolyDetail) * details.size());
+    at += detailMeshes + detailVerts;
+    const uint8_t* tris = at;
+    at += detailTris;
+    std::vector<dtBVNode> nodes(static_cast<size_t>(h.bvNodeCount));
+    if (!nodes.empty()) std::memcpy(nodes.data(), at, sizeof(dtBVNode) * nodes.size());
+    at += bvTree;
+    std::vector<dtOffMeshConnection> cons(static_cast<size_t>(h.offMeshConCount));
+    if (!cons.empty()) std::memcpy(cons.data(), at, sizeof(dtOffMeshConnection) * cons.size());
+
+    for (size_t i = 0; i < polyList.size(); ++i) {
+        const dtPoly& p = polyList[i];
+        bool offMeshPoly = p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION;
+        if (offMeshPoly != (static_cast<int>(i) >= h.offMeshBase)) return fmt::format("navmesh polygon {} has the wrong type", i);
+        if (p.vertCount > DT_VERTS_PER_POLYGON || p.vertCount < (offMeshPoly ? 2 : 3))
+            return fmt::format("navmesh polygon {} has {} corners", i, p.vertCount);
+        for (int k = 0; k < p.vertCount; ++k) {
+            if (p.verts[k] >= h.vertCount) return fmt::format("navmesh polygon {} names a missing vertex", i);
+            unsigned nei = p.neis[k];
+            if (nei != 0 && !(nei & DT_EXT_LINK) && nei - 1 >= static_cast<unsigned>(h.polyCount))
+                return fmt::format("navmesh polygon {} names a missing neighbour", i);
+        }
+        if (offMeshPoly) continue;
+        const dtPolyDetail& d = details[i];
+        if (static_cast<size_t>(d.vertBase) + d.vertCount > static_cast<size_t>(h.detailVertCount) ||
+            static_cast<size_t>(d.triBase) + d.triCount > static_cast<size_t>(h.detailTriCount))
+            return fmt::format("navmesh polygon {} has a detail mesh outside the tile", i);
+        // Nearest-point queries walk the detail triangles' edges and expect to find one.
+        if (d.triCount == 0) return fmt::format("navmesh polygon {} has no detail triangles", i);
+        for (unsigned t = 0; t < d.triCount; ++t) {
+            const uint8_t* v = tris + (d.triBase + t) * 4;
+            for (int k = 0; k < 3; ++k)
+                if (v[k] >= p.vertCount + d.vertCount)
+                    return fmt::format("navmesh polygon {} has a detail triangle naming a missing vertex", i);
+            if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2])
+                return fmt::format("navmesh polygon {} has a degenerate detail triangle", i);
+        }
+    }
+    for (const dtBVNode& n : nodes)
+        if (n.i >= h.polyCount) return "the navmesh tile's bounding tree names a missing polygon";
+    for (const dtOffMeshConnection& c : cons)
+        if (c.poly < h.offMeshBase || c.poly >= h.polyCount) return "a navmesh off-mesh connection names a missing polygon";
+    return {};
+}
 } // namespace
 
 NavMesh::~NavMesh() {
@@ -64,6 +164,10 @@ NavMesh::~NavMesh() {
 
 std::shared_ptr<NavMesh> NavMesh::FromTile(std::vector<uint8_t> tile, const NavigationSettings& settings,
                                            std::string& error) {
+    if (std::string bad = CheckTile(tile); !bad.empty()) {
+        error = bad;
+        return nullptr;
+    }
     auto nav = std::shared_ptr<NavMesh>(new NavMesh());
     nav->settings_ = settings;
     nav->tile_ = std::move(tile);
@@ -113,6 +217,10 @@ std::shared_ptr<NavMesh> NavMesh::FromBytes(const std::vector<uint8_t>& bytes, s
             error = "baked navmesh is truncated";
             return nullptr;
         }
+    if (std::string bad = settings.Validate(); !bad.empty()) {
+        error = "baked navmesh settings: " + bad;
+        return nullptr;
+    }
     if (!r.U32(size) || !r.U32(checksum) || bytes.size() - r.at != size) {
         error = "baked navmesh is truncated";
         return nullptr;

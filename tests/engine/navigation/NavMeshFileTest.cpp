@@ -6,6 +6,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <DetourNavMesh.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+
 #include <fstream>
 
 using namespace engine;
@@ -121,6 +128,63 @@ TEST(NavMeshFile, MissingOrDamagedFilesAreLoggedAndLoadNothing) {
         EXPECT_FALSE(surface.GetNavMesh());
         EXPECT_FALSE(NavigationWorld::Get().Current());
         EXPECT_EQ(log.Count(LogLevel::Error, c.reason), 1);
+    }
+}
+
+// A tile that matches its size and checksum but whose contents are wrong (a broken tool, or a
+// crafted file) is rejected before Detour reads it: Detour follows a tile's counts and indices
+// unchecked, and crashed in queries on such tiles.
+TEST(NavMeshFile, ATileThatMatchesItsChecksumButIsInconsistentIsRejected) {
+    navtest::TempDir dir;
+    Write(dir.Path() / "level.json", kWallLevel);
+    std::string error;
+    ASSERT_TRUE(BakeNavMesh(dir.Path() / "level.json", dir.Path() / "good.navmesh", NavigationSettings{}, error));
+    const std::vector<uint8_t> good = ReadBytes(dir.Path() / "good.navmesh");
+    constexpr size_t kFileHeader = 48;  // magic, version, 8 settings, tile size, checksum
+    ASSERT_GT(good.size(), kFileHeader + sizeof(dtMeshHeader));
+    dtMeshHeader h;
+    std::memcpy(&h, good.data() + kFileHeader, sizeof h);
+    ASSERT_GT(h.polyCount, 0);
+    auto align4 = [](size_t n) { return (n + 3) & ~size_t(3); };
+    const size_t vertsAt = kFileHeader + align4(sizeof(dtMeshHeader));
+    const size_t polysAt = vertsAt + align4(12 * size_t(h.vertCount));
+    const size_t trisAt = polysAt + align4(sizeof(dtPoly) * h.polyCount) + align4(sizeof(dtLink) * h.maxLinkCount) +
+                          align4(sizeof(dtPolyDetail) * h.detailMeshCount) + align4(12 * size_t(h.detailVertCount));
+    auto seal = [&](std::vector<uint8_t> bytes) {  // the size and checksum of what the tile now holds
+        uint32_t size = static_cast<uint32_t>(bytes.size() - kFileHeader), sum = 2166136261u;
+        for (size_t i = kFileHeader; i < bytes.size(); ++i) sum = (sum ^ bytes[i]) * 16777619u;
+        std::memcpy(bytes.data() + kFileHeader - 8, &size, 4);
+        std::memcpy(bytes.data() + kFileHeader - 4, &sum, 4);
+        return bytes;
+    };
+    auto put = [](std::vector<uint8_t>& bytes, size_t at, auto value) { std::memcpy(bytes.data() + at, &value, sizeof value); };
+    ASSERT_TRUE(NavMesh::FromBytes(seal(good), error)) << error;
+
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"detail triangles all zero (the fuzzer's crash in findNearestPoly)",
+         [&](auto& b) { std::fill(b.begin() + long(trisAt), b.begin() + long(trisAt + 4 * size_t(h.detailTriCount)), 0); },
+         "degenerate detail triangle"},
+        {"more polygons than bytes", [&](auto& b) { put(b, kFileHeader + offsetof(dtMeshHeader, polyCount), 60000); },
+         "shorter than its header says"},
+        {"negative count", [&](auto& b) { put(b, kFileHeader + offsetof(dtMeshHeader, maxLinkCount), -5); }, "bad count"},
+        {"polygon corner past the vertices",
+         [&](auto& b) { put(b, polysAt + offsetof(dtPoly, verts), uint16_t(h.vertCount)); }, "missing vertex"},
+        {"vertex not a number", [&](auto& b) { put(b, vertsAt, std::nanf("")); }, "not a level coordinate"},
+        {"header shorter than Detour's", [&](auto& b) { b.resize(kFileHeader + 10); }, "shorter than its header"},
+        {"stored settings out of range", [&](auto& b) { put(b, 8, -1.0f); }, "baked navmesh settings: agentRadius"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = good;
+        c.damage(bytes);
+        error.clear();
+        EXPECT_FALSE(NavMesh::FromBytes(seal(bytes), error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
 
