@@ -93,6 +93,13 @@ std::string CheckTile(const std::vector<uint8_t>& tile) {
     auto sane = [&](float v) { return std::isfinite(v) && std::abs(v) <= kMaxCoordinate; };
     for (int k = 0; k < 3; ++k)
         if (!sane(h.bmin[k]) || !sane(h.bmax[k]) || h.bmin[k] > h.bmax[k]) return "the navmesh tile has bad bounds";
+    // The tile's width and depth become the tile grid's cell size: a sliver of a tile makes every
+    // query visit an enormous number of grid cells.
+    constexpr float kMinTileSize = 0.1f;
+    if (h.bmax[0] - h.bmin[0] < kMinTileSize || h.bmax[2] - h.bmin[2] < kMinTileSize)
+        return "the navmesh tile is too small to navigate";
+    if (h.bvNodeCount > 0 && !(std::isfinite(h.bvQuantFactor) && h.bvQuantFactor > 0))
+        return "the navmesh tile's bounding tree has a bad scale";
     auto saneFloats = [&](const uint8_t* from, size_t count) {
         for (size_t i = 0; i < count; ++i) {
             float v;
@@ -149,8 +156,13 @@ std::string CheckTile(const std::vector<uint8_t>& tile) {
                 return fmt::format("navmesh polygon {} has a degenerate detail triangle", i);
         }
     }
-    for (const dtBVNode& n : nodes)
-        if (n.i >= h.polyCount) return "the navmesh tile's bounding tree names a missing polygon";
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        // A leaf names a polygon; an inner node the number of nodes to skip, which stays in the tree.
+        const int i = nodes[k].i;
+        if (i >= h.polyCount) return "the navmesh tile's bounding tree names a missing polygon";
+        if (i < 0 && static_cast<int64_t>(-static_cast<int64_t>(i)) > static_cast<int64_t>(nodes.size() - k))
+            return "the navmesh tile's bounding tree skips past its end";
+    }
     for (const dtOffMeshConnection& c : cons)
         if (c.poly < h.offMeshBase || c.poly >= h.polyCount) return "a navmesh off-mesh connection names a missing polygon";
     return {};

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include <fstream>
 
@@ -145,6 +146,7 @@ TEST(NavMeshFile, ATileThatMatchesItsChecksumButIsInconsistentIsRejected) {
     dtMeshHeader h;
     std::memcpy(&h, good.data() + kFileHeader, sizeof h);
     ASSERT_GT(h.polyCount, 0);
+    ASSERT_GT(h.bvNodeCount, 0);
     auto align4 = [](size_t n) { return (n + 3) & ~size_t(3); };
     const size_t vertsAt = kFileHeader + align4(sizeof(dtMeshHeader));
     const size_t polysAt = vertsAt + align4(12 * size_t(h.vertCount));
@@ -175,6 +177,15 @@ TEST(NavMeshFile, ATileThatMatchesItsChecksumButIsInconsistentIsRejected) {
         {"polygon corner past the vertices",
          [&](auto& b) { put(b, polysAt + offsetof(dtPoly, verts), uint16_t(h.vertCount)); }, "missing vertex"},
         {"vertex not a number", [&](auto& b) { put(b, vertsAt, std::nanf("")); }, "not a level coordinate"},
+        {"bounding tree node skipping backwards (the fuzzer's crash in queryPolygonsInTile)",
+         [&](auto& b) {
+             const size_t bvAt = trisAt + align4(4 * size_t(h.detailTriCount));
+             put(b, bvAt + offsetof(dtBVNode, i), std::numeric_limits<int>::min());
+         },
+         "bounding tree skips past its end"},
+        {"tile bounds a sliver wide (the fuzzer's hang in queryPolygons)",
+         [&](auto& b) { put(b, kFileHeader + offsetof(dtMeshHeader, bmax), h.bmin[0] + 1e-6f); },
+         "too small to navigate"},
         {"header shorter than Detour's", [&](auto& b) { b.resize(kFileHeader + 10); }, "shorter than its header"},
         {"stored settings out of range", [&](auto& b) { put(b, 8, -1.0f); }, "baked navmesh settings: agentRadius"},
     };
