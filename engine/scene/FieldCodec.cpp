@@ -6,7 +6,24 @@
 
 #include <fmt/format.h>
 
+#include <climits>
+#include <cstdint>
+
 namespace engine {
+
+bool JsonInt(const nlohmann::json& value, int& out) {
+    if (value.is_number_unsigned()) {
+        auto v = value.get<uint64_t>();
+        if (v > static_cast<uint64_t>(INT_MAX)) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (!value.is_number_integer()) return false;
+    auto v = value.get<int64_t>();
+    if (v < INT_MIN || v > INT_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
 
 bool BindReference(RefBase& ref, const RefBinding& binding, SceneObject& object, int componentIndex) {
     if (binding.wantsObject) return binding.bind(ref, &object, nullptr);
@@ -69,11 +86,10 @@ bool FieldDecoder::Reference(const nlohmann::json& value, RefBase& ref, const Re
     }
     int index = 0;
     if (value.contains("component")) {
-        if (!value["component"].is_number_integer() || value["component"].get<int>() < 0) {
+        if (!JsonInt(value["component"], index) || index < 0) {
             error = "\"component\" must be an index from 0";
             return false;
         }
-        index = value["component"].get<int>();
     }
     if (!BindReference(ref, binding, *target, index)) {
         error = fmt::format("'{}' of template '{}' has no {}{}", target->Name(), path, binding.typeName,

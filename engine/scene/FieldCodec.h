@@ -10,6 +10,10 @@
 
 namespace engine {
 
+/// An integer JSON value that fits an int; false for anything else, larger integers included
+/// (they must not wrap into a valid id, layer or index).
+bool JsonInt(const nlohmann::json& value, int& out);
+
 class FieldDecoder {
 public:
     virtual ~FieldDecoder() = default;

@@ -223,8 +223,7 @@ void JsonFieldReader::Mask(const char* name, uint32_t& bits) {
             layer = Layers::NameToLayer(e.get<std::string>());
             if (layer < 0) return Fail(name, fmt::format("unknown layer \"{}\"", e.get<std::string>()));
         } else if (e.is_number_integer()) {
-            layer = e.get<int>();
-            if (layer < 0 || layer > 31) return Fail(name, fmt::format("layer {} is out of range 0..31", layer));
+            if (!JsonInt(e, layer) || layer < 0 || layer > 31) return Fail(name, fmt::format("layer {} is out of range 0..31", e.dump()));
         } else {
             return WrongType(name, "layer names or indices", e);
         }

@@ -79,7 +79,8 @@ public:
                 error = fmt::format("unknown key \"{}\" in a reference (ref, path, component)", it.key());
                 return false;
             }
-        if (!value["ref"].is_number_integer()) {
+        int id = 0;
+        if (!JsonInt(value["ref"], id)) {
             error = fmt::format("\"ref\" must be an object id, got {}", value["ref"].dump());
             return false;
         }
@@ -87,7 +88,8 @@ public:
             error = "\"path\" must be a string";
             return false;
         }
-        if (value.contains("component") && (!value["component"].is_number_integer() || value["component"].get<int>() < 0)) {
+        int index = 0;
+        if (value.contains("component") && (!JsonInt(value["component"], index) || index < 0)) {
             error = "\"component\" must be an index from 0";
             return false;
         }
@@ -113,8 +115,9 @@ private:
                                   : (entry.is_object() && entry.contains("name") && entry["name"].is_string()
                                          ? entry["name"].get<std::string>()
                                          : std::string("?"));
-        if (entry.is_object() && entry.contains("id") && entry["id"].is_number_integer())
-            return fmt::format("object '{}' (id {})", name, entry["id"].get<int>());
+        int id = 0;
+        if (entry.is_object() && entry.contains("id") && JsonInt(entry["id"], id))
+            return fmt::format("object '{}' (id {})", name, id);
         return fmt::format("object '{}'", name);
     }
 
@@ -141,8 +144,8 @@ private:
         else
             roots_.push_back(object);
         if (entry.contains("id")) {
-            if (!entry["id"].is_number_integer()) Throw(fmt::format("\"id\" must be an integer, got {}", entry["id"].dump()));
-            int id = entry["id"].get<int>();
+            int id = 0;
+            if (!JsonInt(entry["id"], id)) Throw(fmt::format("\"id\" must be a 32-bit integer, got {}", entry["id"].dump()));
             if (!ids_.emplace(id, object).second) Throw(fmt::format("id {} is used twice", id));
         }
         ApplyProps(entry, *object);
@@ -192,8 +195,8 @@ private:
 
     int ReadLayer(const json& v) {
         if (v.is_number_integer()) {
-            int layer = v.get<int>();
-            if (layer < 0 || layer > 31) Throw(fmt::format("layer {} is out of range 0..31", layer));
+            int layer = -1;
+            if (!JsonInt(v, layer) || layer < 0 || layer > 31) Throw(fmt::format("layer {} is out of range 0..31", v.dump()));
             return layer;
         }
         if (v.is_string()) {
@@ -256,8 +259,7 @@ private:
             const std::string type = entry["component"].get<std::string>();
             int index = 0;
             if (entry.contains("index")) {
-                if (!entry["index"].is_number_integer()) Throw("override \"index\" must be an integer");
-                index = entry["index"].get<int>();
+                if (!JsonInt(entry["index"], index)) Throw("override \"index\" must be a 32-bit integer");
             }
             Component* found = nullptr;
             int seen = 0;
@@ -286,7 +288,8 @@ private:
         for (const Pending& p : pending_) {
             where_ = p.where;
             auto fail = [&](const std::string& what) { Throw(fmt::format("field '{}': {}", p.field, what)); };
-            const int id = p.value["ref"].get<int>();
+            int id = 0;
+            JsonInt(p.value["ref"], id);  // checked when the field was read
             auto it = ids_.find(id);
             if (it == ids_.end()) fail(fmt::format("no object with id {} in this file", id));
             SceneObject* target = it->second;
@@ -296,7 +299,8 @@ private:
                 if (!t) fail(fmt::format("object '{}' (id {}) has no object at path '{}'", target->Name(), id, path));
                 target = &t->Owner();
             }
-            int index = p.value.contains("component") ? p.value["component"].get<int>() : 0;
+            int index = 0;
+            if (p.value.contains("component")) JsonInt(p.value["component"], index);
             if (!BindReference(*p.ref, *p.binding, *target, index))
                 fail(fmt::format("object '{}' has no {}{}", target->Name(), p.binding->typeName,
                                  index ? fmt::format(" number {}", index) : std::string()));

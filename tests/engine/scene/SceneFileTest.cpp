@@ -187,6 +187,14 @@ TEST_F(SceneFiles, StructuralErrorsNameTheObject) {
         {R"({"objects": [{"name": "R", "components": [{"type": "Test.Probe", "fields": {"other": 3}}]}]})",
          "field 'other': expected a reference"},
         {R"({"things": []})", "inline.json: a scene file is {\"objects\": [...]}"},
+        // Integers too large for an int are errors; they used to wrap into a valid id, layer or index.
+        {R"({"objects": [{"id": 1, "name": "A"}, {"id": 4294967297, "name": "B"}]})",
+         "object 'B', \"id\" must be a 32-bit integer, got 4294967297"},
+        {R"({"objects": [{"name": "L", "layer": 4294967299}]})", "object 'L', layer 4294967299 is out of range"},
+        {R"({"objects": [{"id": 1, "name": "R", "components": [{"type": "Test.Probe", "fields": {"other": {"ref": 4294967297}}}]}]})",
+         "field 'other': \"ref\" must be an object id"},
+        {R"({"objects": [{"id": 1, "name": "R", "components": [{"type": "Test.Probe", "fields": {"other": {"ref": 1, "component": 4294967296}}}]}]})",
+         "field 'other': \"component\" must be an index from 0"},
     };
     for (const auto& c : cases) {
         std::vector<SceneObject*> roots;
