@@ -145,16 +145,20 @@ std::string CheckTile(const std::vector<uint8_t>& tile) {
         if (static_cast<size_t>(d.vertBase) + d.vertCount > static_cast<size_t>(h.detailVertCount) ||
             static_cast<size_t>(d.triBase) + d.triCount > static_cast<size_t>(h.detailTriCount))
             return fmt::format("navmesh polygon {} has a detail mesh outside the tile", i);
-        // Nearest-point queries walk the detail triangles' edges and expect to find one.
+        // Nearest-point queries off the polygon walk the edges flagged as its boundary; there must be one.
         if (d.triCount == 0) return fmt::format("navmesh polygon {} has no detail triangles", i);
+        constexpr uint8_t kAnyBoundaryEdge = DT_DETAIL_EDGE_BOUNDARY | DT_DETAIL_EDGE_BOUNDARY << 2 | DT_DETAIL_EDGE_BOUNDARY << 4;
+        bool boundary = false;
         for (unsigned t = 0; t < d.triCount; ++t) {
             const uint8_t* v = tris + (d.triBase + t) * 4;
+            boundary = boundary || (v[3] & kAnyBoundaryEdge) != 0;
             for (int k = 0; k < 3; ++k)
                 if (v[k] >= p.vertCount + d.vertCount)
                     return fmt::format("navmesh polygon {} has a detail triangle naming a missing vertex", i);
             if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2])
                 return fmt::format("navmesh polygon {} has a degenerate detail triangle", i);
         }
+        if (!boundary) return fmt::format("navmesh polygon {} has no detail edge on its boundary", i);
     }
     for (size_t k = 0; k < nodes.size(); ++k) {
         // A leaf names a polygon; an inner node the number of nodes to skip, which stays in the tree.

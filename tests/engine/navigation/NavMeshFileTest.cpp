@@ -171,6 +171,11 @@ TEST(NavMeshFile, ATileThatMatchesItsChecksumButIsInconsistentIsRejected) {
         {"detail triangles all zero (the fuzzer's crash in findNearestPoly)",
          [&](auto& b) { std::fill(b.begin() + long(trisAt), b.begin() + long(trisAt + 4 * size_t(h.detailTriCount)), 0); },
          "degenerate detail triangle"},
+        {"detail triangles without boundary edge flags (the fuzzer's crash in closestPointOnPoly)",
+         [&](auto& b) {
+             for (int t = 0; t < h.detailTriCount; ++t) b[trisAt + 4 * size_t(t) + 3] = 0;
+         },
+         "no detail edge on its boundary"},
         {"more polygons than bytes", [&](auto& b) { put(b, kFileHeader + offsetof(dtMeshHeader, polyCount), 60000); },
          "shorter than its header says"},
         {"negative count", [&](auto& b) { put(b, kFileHeader + offsetof(dtMeshHeader, maxLinkCount), -5); }, "bad count"},
