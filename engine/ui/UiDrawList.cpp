@@ -78,7 +78,7 @@ void BuildUiDrawList(UiDrawList& out) {
     ui_internal::LayoutAll();
     for (Canvas* canvas : ui_internal::SortedCanvases()) {
         int order = canvas->SortingOrder();
-        ui_internal::ForEachGraphic(*canvas, [&](Graphic& g) { UiDrawListBuilder::Add(g, order, out); });
+        ui_internal::ForEachListedGraphic(*canvas, [&](Graphic& g) { UiDrawListBuilder::Add(g, order, out); });
     }
 }
 

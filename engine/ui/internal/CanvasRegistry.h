@@ -37,9 +37,8 @@ const std::vector<Graphic*>& ListedGraphics(Canvas& root);
 void LayoutAll();
 
 /// Calls `fn(graphic)` for each shown, enabled graphic of `root`'s tree in hierarchy order,
-/// skipping inactive objects, disabled nested canvases and nested canvases that sort on their own.
-template <class F> void ForEachGraphic(Canvas& root, F&& fn);
-/// The same graphics as ForEachGraphic, from the canvas's listed graphics.
+/// skipping inactive objects, disabled nested canvases and nested canvases that sort on their own;
+/// from the canvas's cached list of graphics.
 template <class F> void ForEachListedGraphic(Canvas& root, F&& fn);
 
 } // namespace engine::ui_internal

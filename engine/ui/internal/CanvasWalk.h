@@ -20,8 +20,6 @@ template <class F> void WalkGraphics(SceneObject& o, Canvas& root, F& fn) {
     for (Transform* child : o.GetTransform().Children()) WalkGraphics(child->Owner(), root, fn);
 }
 
-template <class F> void ForEachGraphic(Canvas& root, F&& fn) { WalkGraphics(root.Owner(), root, fn); }
-
 template <class F> void ForEachListedGraphic(Canvas& root, F&& fn) {
     for (Graphic* g : ListedGraphics(root))
         if (g->IsActiveAndEnabled()) fn(*g);
