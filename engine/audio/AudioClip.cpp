@@ -129,8 +129,10 @@ std::shared_ptr<AudioClip> DecodeWavBytes(const void* data, size_t size, const s
 } // namespace
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& filePath) {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(filePath, ec)) in.open(filePath, std::ios::binary);  // not a device or pipe
+    if (!in.is_open()) {
         Log::Error("AudioClip: cannot read {}: no such file", filePath);
         return nullptr;
     }

@@ -19,6 +19,8 @@ struct BadData : std::runtime_error {
 };
 
 bool ReadText(const std::string& path, std::string& out) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;  // a device or a pipe would never end
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream ss;

@@ -10,8 +10,10 @@ namespace engine {
 namespace {
 
 bool ReadContent(const std::string& path, std::string& text, std::string& error) {
-    std::ifstream in(Content::Resolve(path), std::ios::binary);
-    if (!in) {
+    // Only regular files: a path naming a device or a pipe would be read without end.
+    std::ifstream in;
+    if (Content::Exists(path)) in.open(Content::Resolve(path), std::ios::binary);
+    if (!in.is_open()) {
         error = "asset '" + path + "': cannot read " + Content::Resolve(path).string();
         return false;
     }

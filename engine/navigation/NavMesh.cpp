@@ -249,8 +249,10 @@ std::shared_ptr<NavMesh> NavMesh::FromBytes(const std::vector<uint8_t>& bytes, s
 }
 
 std::shared_ptr<NavMesh> NavMesh::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);  // not a device or pipe
+    if (!in.is_open()) {
         error = fmt::format("{}: cannot open the baked navmesh", file.string());
         return nullptr;
     }

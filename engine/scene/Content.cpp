@@ -32,8 +32,10 @@ bool Content::Exists(std::string_view contentPath) {
 }
 
 bool Content::ReadJson(std::string_view contentPath, nlohmann::json& out, std::string& error) {
-    std::ifstream in(Resolve(contentPath), std::ios::binary);
-    if (!in) {
+    // Only regular files: a path naming a device or a pipe would be read without end.
+    std::ifstream in;
+    if (Exists(contentPath)) in.open(Resolve(contentPath), std::ios::binary);
+    if (!in.is_open()) {
         error = fmt::format("{}: file not found under the content root '{}'", contentPath, RootPath().string());
         return false;
     }

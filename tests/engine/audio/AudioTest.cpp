@@ -81,7 +81,8 @@ TEST(AudioClips, ABrokenWavIsALoggedErrorAndNoClip) {
     LogCapture capture;
     EXPECT_EQ(AudioClip::LoadWav(path), nullptr);
     EXPECT_EQ(AudioClip::LoadWav((dir.path / "missing.wav").string()), nullptr);
-    EXPECT_EQ(capture.Count(LogLevel::Error, "AudioClip"), 2);
+    EXPECT_EQ(AudioClip::LoadWav("/dev/zero"), nullptr);  // a device, not a file: never read
+    EXPECT_EQ(capture.Count(LogLevel::Error, "AudioClip"), 3);
 }
 
 TEST(AudioClips, AChunkClaimingMoreBytesThanTheFileHoldsIsRejectedBeforeDecoding) {

@@ -1,6 +1,7 @@
 #include "engine/core/Core.h"
 #include "engine/graphics/AssetFiles.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/scene/Assets.h"
 
 #include <gtest/gtest.h>
 
@@ -139,5 +140,7 @@ TEST(MeshFile, BadDataIsALoggedErrorNamingTheFile) {
     }
     LogCapture log;
     EXPECT_EQ(LoadMeshFile("/nonexistent/x.mesh.json"), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Error, "cannot read"), 1);
+    EXPECT_EQ(LoadMeshFile("/dev/zero"), nullptr);  // a device, not a file: never read
+    EXPECT_EQ(Assets::Load<Mesh>("/dev/zero"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "cannot read"), 3);
 }

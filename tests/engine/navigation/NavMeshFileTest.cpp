@@ -117,7 +117,7 @@ TEST(NavMeshFile, MissingOrDamagedFilesAreLoggedAndLoadNothing) {
         const char* file;
         const char* reason;
     };
-    for (Case c : {Case{"absent.navmesh", "cannot open"}, Case{"truncated.navmesh", "truncated"},
+    for (Case c : {Case{"absent.navmesh", "cannot open"}, Case{"/dev/zero", "cannot open"}, Case{"truncated.navmesh", "truncated"},
                    Case{"flipped.navmesh", "damaged"}, Case{"version.navmesh", "version 99"},
                    Case{"empty.navmesh", "not a baked navmesh"}, Case{"text.navmesh", "not a baked navmesh"}}) {
         SCOPED_TRACE(c.file);

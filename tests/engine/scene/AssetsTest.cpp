@@ -83,6 +83,8 @@ TEST_F(AssetLoading, BadDataAssetsAreErrorsNamingFileAndField) {
         {"data/unknown_type.asset.json", "data/unknown_type.asset.json: unknown data asset type 'Test.NoSuchAsset'"},
         {"data/self.asset.json", "field 'levels[0]': asset 'data/self.asset.json' refers to itself"},
         {"data/none.asset.json", "data/none.asset.json: file not found"},
+        // A path naming a device is not a file: it used to be read until memory ran out.
+        {"/dev/zero", "/dev/zero: file not found"},
     };
     for (const auto& c : cases) {
         log.Clear();
