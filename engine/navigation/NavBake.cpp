@@ -25,6 +25,9 @@ bool BakeNavMesh(const std::filesystem::path& description, const std::filesystem
     } catch (const nlohmann::json::parse_error& e) {
         error = fmt::format("{}: not valid JSON (byte {})", name, e.byte);
         return false;
+    } catch (const nlohmann::json::exception& e) {  // e.g. a number too large for any number type
+        error = fmt::format("{}: not valid JSON: {}", name, e.what());
+        return false;
     }
     NavigationSettings settings = base;
     std::string why;

@@ -46,6 +46,9 @@ bool Content::ReadJson(std::string_view contentPath, nlohmann::json& out, std::s
     } catch (const nlohmann::json::parse_error& e) {
         error = fmt::format("{}: not valid JSON (byte {}): {}", contentPath, e.byte, e.what());
         return false;
+    } catch (const nlohmann::json::exception& e) {  // e.g. a number too large for any number type
+        error = fmt::format("{}: not valid JSON: {}", contentPath, e.what());
+        return false;
     }
     return true;
 }

@@ -210,7 +210,7 @@ TEST(NavMeshFile, BakingBadDescriptionsFailsNamingTheProblem) {
         const char* text;
         const char* reason;
     };
-    for (Case c : {Case{"{", "not valid JSON"}, Case{R"({"geometry": 3})", "'geometry' list"},
+    for (Case c : {Case{"{", "not valid JSON"}, Case{"[1e999]", "not valid JSON"}, Case{R"({"geometry": 3})", "'geometry' list"},
                    Case{R"({"geometry": [{"box": [1, 2]}]})", "geometry[0]: 'box'"},
                    Case{R"({"geometry": [{"box": [9, 1, 9]}, {"positions": [[0,0,0]], "triangles": [0, 1, 2]}]})",
                         "geometry[1]: triangle index 1"},

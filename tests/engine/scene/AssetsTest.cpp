@@ -85,6 +85,8 @@ TEST_F(AssetLoading, BadDataAssetsAreErrorsNamingFileAndField) {
         {"data/none.asset.json", "data/none.asset.json: file not found"},
         // A path naming a device is not a file: it used to be read until memory ran out.
         {"/dev/zero", "/dev/zero: file not found"},
+        // A number too large for any number type: the parser throws something other than a parse error.
+        {"data/huge_number.asset.json", "data/huge_number.asset.json: not valid JSON"},
     };
     for (const auto& c : cases) {
         log.Clear();
