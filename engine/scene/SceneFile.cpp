@@ -316,6 +316,23 @@ private:
     std::vector<Pending> pending_;
 };
 
+// Object trees are built (and JSON values copied) recursively, so a file nested deeper than any
+// real scene would overflow the stack. The depth is measured without recursion.
+constexpr size_t kMaxJsonDepth = 512;
+
+bool TooDeep(const json& doc) {
+    std::vector<std::pair<const json*, size_t>> open{{&doc, 1}};
+    while (!open.empty()) {
+        auto [value, depth] = open.back();
+        open.pop_back();
+        if (depth > kMaxJsonDepth) return true;
+        if (value->is_structured())
+            for (const json& child : *value)
+                if (child.is_structured()) open.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
+
 } // namespace
 
 bool SceneFile::Build(std::string_view path, std::vector<SceneObject*>& roots, std::string& error) {
@@ -330,6 +347,10 @@ bool SceneFile::Build(const json& doc, std::string_view path, std::vector<SceneO
         error = fmt::format("{}: a scene file is {{\"objects\": [...]}}", path);
         return false;
     }
+    if (TooDeep(doc)) {
+        error = fmt::format("{}: nested more than {} levels deep", path, kMaxJsonDepth);
+        return false;
+    }
     Builder builder{std::string(path)};
     return builder.Run(doc["objects"], roots, error);
 }
@@ -340,6 +361,10 @@ SceneObject* SceneFile::BuildTemplate(std::string_view path, std::string& error)
     if (!Content::ReadJson(path, doc, error)) return nullptr;
     if (!doc.is_object() || !doc.contains("root") || !doc["root"].is_object()) {
         error = fmt::format("{}: a template file is {{\"root\": {{...object...}}}}", path);
+        return nullptr;
+    }
+    if (TooDeep(doc)) {
+        error = fmt::format("{}: nested more than {} levels deep", path, kMaxJsonDepth);
         return nullptr;
     }
     Builder builder{std::string(path)};

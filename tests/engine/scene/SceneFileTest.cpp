@@ -206,6 +206,26 @@ TEST_F(SceneFiles, StructuralErrorsNameTheObject) {
     EXPECT_TRUE(scenetest::Journal().empty());
 }
 
+// Building recurses with the nesting: a file nested far deeper than any scene overflowed the stack.
+TEST_F(SceneFiles, FilesNestedTooDeeplyAreAnErrorNotAStackOverflow) {
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += R"({"children": [)";
+        text += "{}";
+        for (int i = 0; i < depth; ++i) text += "]}";
+        return text;
+    };
+    std::vector<SceneObject*> roots;
+    std::string error;
+    EXPECT_FALSE(SceneFile::Build(nlohmann::json::parse(R"({"objects": [)" + nested(20000) + "]}"), "deep.json", roots, error));
+    EXPECT_THAT(error, HasSubstr("deep.json: nested more than 512 levels deep"));
+    EXPECT_TRUE(roots.empty());
+    // Deep but reasonable nesting still builds.
+    error.clear();
+    EXPECT_TRUE(SceneFile::Build(nlohmann::json::parse(R"({"objects": [)" + nested(100) + "]}"), "ok.json", roots, error)) << error;
+    EXPECT_EQ(roots.size(), 1u);
+}
+
 TEST_F(SceneFiles, UnknownKeysAndFieldsAreWarnings) {
     std::vector<SceneObject*> roots;
     std::string error;
