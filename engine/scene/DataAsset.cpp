@@ -55,6 +55,10 @@ std::shared_ptr<DataAsset> DataAssets::FromJson(const nlohmann::json& doc, std::
         error = fmt::format("{}: a data asset is {{\"type\": \"TypeName\", \"fields\": {{...}}}}", where);
         return nullptr;
     }
+    if (JsonTooDeep(doc)) {  // inline data assets are read recursively
+        error = fmt::format("{}: nested more than {} levels deep", where, kMaxJsonDepth);
+        return nullptr;
+    }
     const std::string type = doc["type"].get<std::string>();
     auto asset = Create(type);
     if (!asset) {

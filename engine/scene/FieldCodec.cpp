@@ -8,8 +8,23 @@
 
 #include <climits>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace engine {
+
+bool JsonTooDeep(const nlohmann::json& doc) {
+    std::vector<std::pair<const nlohmann::json*, size_t>> open{{&doc, 1}};
+    while (!open.empty()) {
+        auto [value, depth] = open.back();
+        open.pop_back();
+        if (depth > kMaxJsonDepth) return true;
+        if (value->is_structured())
+            for (const auto& child : *value)
+                if (child.is_structured()) open.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
 
 bool JsonInt(const nlohmann::json& value, int& out) {
     if (value.is_number_unsigned()) {

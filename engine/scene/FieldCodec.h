@@ -14,6 +14,12 @@ namespace engine {
 /// (they must not wrap into a valid id, layer or index).
 bool JsonInt(const nlohmann::json& value, int& out);
 
+/// Files are built (and JSON values copied) recursively, so a document nested deeper than any real
+/// content would overflow the stack; loaders refuse documents deeper than this.
+constexpr size_t kMaxJsonDepth = 512;
+/// True when `doc` nests more than kMaxJsonDepth levels (measured without recursion).
+bool JsonTooDeep(const nlohmann::json& doc);
+
 class FieldDecoder {
 public:
     virtual ~FieldDecoder() = default;

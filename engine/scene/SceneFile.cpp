@@ -316,23 +316,6 @@ private:
     std::vector<Pending> pending_;
 };
 
-// Object trees are built (and JSON values copied) recursively, so a file nested deeper than any
-// real scene would overflow the stack. The depth is measured without recursion.
-constexpr size_t kMaxJsonDepth = 512;
-
-bool TooDeep(const json& doc) {
-    std::vector<std::pair<const json*, size_t>> open{{&doc, 1}};
-    while (!open.empty()) {
-        auto [value, depth] = open.back();
-        open.pop_back();
-        if (depth > kMaxJsonDepth) return true;
-        if (value->is_structured())
-            for (const json& child : *value)
-                if (child.is_structured()) open.emplace_back(&child, depth + 1);
-    }
-    return false;
-}
-
 } // namespace
 
 bool SceneFile::Build(std::string_view path, std::vector<SceneObject*>& roots, std::string& error) {
@@ -347,7 +330,7 @@ bool SceneFile::Build(const json& doc, std::string_view path, std::vector<SceneO
         error = fmt::format("{}: a scene file is {{\"objects\": [...]}}", path);
         return false;
     }
-    if (TooDeep(doc)) {
+    if (JsonTooDeep(doc)) {
         error = fmt::format("{}: nested more than {} levels deep", path, kMaxJsonDepth);
         return false;
     }
@@ -363,7 +346,7 @@ SceneObject* SceneFile::BuildTemplate(std::string_view path, std::string& error)
         error = fmt::format("{}: a template file is {{\"root\": {{...object...}}}}", path);
         return nullptr;
     }
-    if (TooDeep(doc)) {
+    if (JsonTooDeep(doc)) {
         error = fmt::format("{}: nested more than {} levels deep", path, kMaxJsonDepth);
         return nullptr;
     }

@@ -101,6 +101,17 @@ TEST_F(AssetLoading, BadDataAssetsAreErrorsNamingFileAndField) {
     EXPECT_THAT(error, HasSubstr("field 'bullet': object references ({\"ref\": id}) are only allowed in scene and template files"));
 }
 
+// Inline data assets are read recursively: a chain nested far deeper than any real file overflowed the stack.
+TEST_F(AssetLoading, DataAssetsNestedTooDeeplyAreAnErrorNotAStackOverflow) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += R"({"type": "Test.LevelList", "fields": {"levels": [)";
+    text += "null";
+    for (int i = 0; i < 20000; ++i) text += "]}}";
+    std::string error;
+    EXPECT_FALSE(DataAssets::FromJson(nlohmann::json::parse(text), "deep.asset.json", error));
+    EXPECT_THAT(error, HasSubstr("deep.asset.json: nested more than 512 levels deep"));
+}
+
 TEST_F(AssetLoading, AssetsMadeAtRunTimeSurviveSceneUnloads) {
     ASSERT_TRUE(SceneManager::LoadSceneNow("Level_A"));
     std::weak_ptr<Blob> made;
