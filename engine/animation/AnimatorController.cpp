@@ -186,6 +186,9 @@ private:
         return static_cast<int>(c_.motions.size()) - 1;
     }
 
+    static constexpr int kMaxBlendDepth = 32;
+    int blendDepth_ = 0;  // blend trees being read, outermost first
+
     int ReadMotion(const json& j, const std::string& where, int state) {
         if (j.is_string() || (j.is_object() && !Member(j, "blend"))) {
             const json& clipJson = j.is_string() ? j : (Member(j, "clip") ? j["clip"] : j);
@@ -200,6 +203,13 @@ private:
             return AddMotion(std::move(m));
         }
         if (!j.is_object()) Fail("{}: expected a clip or a blend tree", where);
+        // Blend trees are read recursively; a nesting far deeper than any real tree would overflow the stack.
+        if (blendDepth_ >= kMaxBlendDepth) Fail("{}: blend trees nested more than {} deep", where, kMaxBlendDepth);
+        struct Nesting {
+            int& depth;
+            explicit Nesting(int& d) : depth(++d) {}
+            ~Nesting() { --depth; }
+        } nesting(blendDepth_);
         std::string blend = StringOr(j, "blend", "", where);
         Motion m;
         if (blend == "1d") {

@@ -186,7 +186,17 @@ TEST(AnimatorAssets, BadDataIsAnErrorNamingTheEntry) {
         const char* error;
     };
     auto layer = [](nlohmann::json state) { return nlohmann::json{{"layers", {{{"name", "Base"}, {"states", {state}}}}}}; };
+    // Blend trees inside blend trees, far deeper than any real one: read recursively, this overflowed the stack.
+    auto deepTree = [&] {
+        nlohmann::json motion = "animation/clips/Idle.clip.json";
+        for (int i = 0; i < 200; ++i)
+            motion = {{"blend", "1d"}, {"parameter", "Speed"}, {"children", {{{"threshold", 0}, {"motion", std::move(motion)}}}}};
+        nlohmann::json doc = layer({{"name", "A"}, {"motion", std::move(motion)}});
+        doc["parameters"] = {{{"name", "Speed"}, {"type", "float"}}};
+        return doc;
+    };
     const Case cases[] = {
+        {deepTree(), "blend trees nested more than 32 deep"},
         {nlohmann::json::array(), "expected an object"},
         {{{"layers", nlohmann::json::array()}}, "at least one layer"},
         {layer({{"name", "A"}, {"transitions", {{{"to", "Nowhere"}, {"exitTime", 1}}}}}), "layers[0].states[0].transitions[0].to: no state 'Nowhere'"},
