@@ -29,4 +29,8 @@ mkdir -p "$corpus/navmesh_file"
 if [ -n "${NAVBAKE:-}" ]; then
     "$NAVBAKE" "$here/seeds/navmesh_file/wall_level.json" "$corpus/navmesh_file/wall_level.navmesh" >/dev/null
 fi
+# Inputs that once failed, kept so that every run starts from them.
+for dir in "$here"/regressions/*/; do
+    seed "$(basename "$dir")" "$dir"*
+done
 echo "corpora in $corpus"
