@@ -297,7 +297,8 @@ void World::FlushDestroyed() {
         }
         for (auto [owner, c] : deadComps) {
             auto& list = owner->components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+            Component* target = c;  // a plain name: not every compiler captures structured bindings yet
+            list.erase(std::remove_if(list.begin(), list.end(), [target](auto& p) { return p.get() == target; }), list.end());
         }
         for (SceneObject* o : dead)
             for (auto& p : objects_)
