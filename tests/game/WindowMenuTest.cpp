@@ -83,6 +83,25 @@ TEST_F(Menu, TheNextNonAdditiveShowClosesItAgainAndTheNextLevelReopensIt) {
     EXPECT_EQ(starts, 2);
 }
 
+TEST_F(Menu, OnlyTheMenuWritesWindowSystemLinesSoTheyCountItsOpeningsAndClosings) {
+    // Every line carrying the tag, whatever follows it: the manager's switching writes none.
+    auto tagged = [&] {
+        std::vector<std::string> out;
+        for (auto& e : log.Entries())
+            if (e.text.find("[WindowSystem]") != std::string::npos) out.push_back(e.text);
+        return out;
+    };
+    using Lines = std::vector<std::string>;
+    BootAndWait();
+    EXPECT_EQ(tagged(), (Lines{"[WindowSystem] Show"}));
+    windows->Show(Windows::Menu, true);  // its record is still open: nothing
+    EXPECT_EQ(tagged().size(), 1u);
+    Tap(kOpenSpace);
+    game->GoToResult(true, 1);  // closes the menu's record: its second Hide
+    game->GoToGamePlay();       // switches the gameplay and result windows only
+    EXPECT_EQ(tagged(), (Lines{"[WindowSystem] Show", "[WindowSystem] Hide", "[WindowSystem] Hide"}));
+}
+
 TEST_F(Menu, WithoutHideByTapItOpensAndAnimatesButNoTapStartsPlay) {
     configureMenu = [](Window_Menu& m) { m._hideByTap = false; };
     BootAndWait();

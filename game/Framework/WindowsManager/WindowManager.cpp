@@ -7,13 +7,6 @@ ENGINE_REGISTER_COMPONENT(Pelkor::WindowsManager::WindowManager, "Pelkor.Windows
 
 namespace Pelkor::WindowsManager {
 
-namespace {
-const char* WindowName(Windows window) {
-    const int i = static_cast<int>(window);
-    return i >= 0 && i < engine::EnumNames<Windows>::count ? engine::EnumNames<Windows>::names[i] : "?";
-}
-} // namespace
-
 template <class F> void WindowManager::ForEachWindow(F&& f) {
     for (size_t i = 0; i < _windows.size(); ++i) {
         WindowBase* w = _windows[i].Get();
@@ -26,7 +19,6 @@ template <class F> void WindowManager::ForEachWindow(F&& f) {
 }
 
 void WindowManager::Show(Windows window, bool additive) {
-    engine::Log::Info("[WindowSystem] Show {}", WindowName(window));
     ForEachWindow([&](WindowBase& w) {
         if (w.window == window) {
             if (w.state == WindowStates::disabled) {
@@ -41,7 +33,6 @@ void WindowManager::Show(Windows window, bool additive) {
 }
 
 void WindowManager::Hide(Windows window) {
-    engine::Log::Info("[WindowSystem] Hide {}", WindowName(window));
     ForEachWindow([&](WindowBase& w) {
         if (w.window == window && w.state == WindowStates::enabled) {
             w.state = WindowStates::disabled;
