@@ -106,6 +106,32 @@ TEST(GameFlowScenario, ATapPlaysTheDebugWinEndsTheLevelAndTheResultButtonLoadsTh
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
+TEST(GameFlowScenario, AWinShownAfterALossShowsNoLossEffect) {
+    test::TempDir data;
+    GameRun run(data.Path(), Tap(1.0, Spot::openX, Spot::openY) + Tap(2.0, Spot::debugLoseX, Spot::debugLoseY) +
+                                 Tap(3.0, Spot::continueX, Spot::continueY) + Tap(4.0, Spot::openX, Spot::openY) +
+                                 Tap(10.0, Spot::debugWinX, Spot::debugWinY));
+    ASSERT_TRUE(run.Boot());
+    auto* result = Find("Windows/Window_Result")->GetComponent<Window_Result>();
+    ASSERT_TRUE(result);
+    ASSERT_FALSE(result->loseParticles.empty());
+    auto particles = [](const auto& systems) {
+        int n = 0;
+        for (const auto& s : systems) n += s->ParticleCount();
+        return n;
+    };
+
+    run.RunUntil(2.5);  // the loss screen plays its effect
+    ASSERT_TRUE(Find("Windows/Window_Result/Lose")->ActiveSelf());
+    EXPECT_GT(particles(result->loseParticles), 0);
+
+    run.RunUntil(10.5);  // replayed, then won: the loss effect has run out by itself
+    ASSERT_TRUE(Find("Windows/Window_Result/Win")->ActiveSelf());
+    EXPECT_GT(particles(result->winParticles), 0);
+    EXPECT_EQ(particles(result->loseParticles), 0);
+    for (const auto& s : result->loseParticles) EXPECT_FALSE(s->IsAlive()) << s->Owner().Name();
+}
+
 TEST(GameFlowScenario, TheVibrationToggleSurvivesARestartOfTheGame) {
     test::TempDir data;
     const std::string label = "Windows/Window_Gameplay/Vibration/VibrationLabel";

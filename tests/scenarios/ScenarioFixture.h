@@ -29,6 +29,7 @@ namespace scenario {
 struct Spot {
     static constexpr float openX = 540, openY = 1000;         // nothing but the touch surface
     static constexpr float debugWinX = 210, debugWinY = 110;  // bottom left
+    static constexpr float debugLoseX = 870, debugLoseY = 110;  // bottom right
     static constexpr float continueX = 540, continueY = 560;  // result window, either layout
     static constexpr float vibrationX = 960, vibrationY = 1790;
 };
