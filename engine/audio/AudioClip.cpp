@@ -99,6 +99,12 @@ std::shared_ptr<AudioClip> DecodeWav(SDL_RWops* stream, const std::string& where
         SDL_FreeWAV(buffer);
         return nullptr;
     }
+    // Less than one sample frame is an empty clip; the converter is not asked to convert nothing.
+    const Uint32 frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8u * spec.channels;
+    if (frameBytes == 0 || length < frameBytes) {
+        SDL_FreeWAV(buffer);
+        return AudioClip::Create(name, {}, channels, spec.freq);
+    }
     std::vector<Uint8> work(static_cast<size_t>(length) * std::max(1, cvt.len_mult));
     std::copy(buffer, buffer + length, work.begin());
     SDL_FreeWAV(buffer);
@@ -108,9 +114,9 @@ std::shared_ptr<AudioClip> DecodeWav(SDL_RWops* stream, const std::string& where
         Log::Error("AudioClip: cannot convert {}: {}", where, SDL_GetError());
         return nullptr;
     }
-    size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
+    size_t bytes = std::min(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length, work.size());
     std::vector<float> samples(bytes / sizeof(float));
-    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+    if (!samples.empty()) std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
     return AudioClip::Create(name, std::move(samples), channels, spec.freq);
 }
 

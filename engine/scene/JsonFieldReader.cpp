@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -90,9 +91,15 @@ void JsonFieldReader::WrongType(const char* name, const char* expected, const nl
     Fail(name, fmt::format("expected {}, got {}", expected, Shown(got)));
 }
 
-bool JsonFieldReader::ReadFloat(const nlohmann::json& j, float& out) {
+bool JsonFieldReader::ReadFloat(const char* name, const nlohmann::json& j, float& out) {
     if (!j.is_number()) return false;
-    out = j.get<float>();
+    // A double beyond the float range would become infinity and poison every sum it meets.
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) {
+        Fail(name, fmt::format("{} does not fit a float", Shown(j)));
+        return false;
+    }
+    out = static_cast<float>(d);
     return true;
 }
 
@@ -131,7 +138,7 @@ void JsonFieldReader::Int64(const char* name, int64_t& v) {
 void JsonFieldReader::Float(const char* name, float& v) {
     const auto* j = Find(name);
     if (!j) return;
-    if (!ReadFloat(*j, v)) WrongType(name, "a number", *j);
+    if (!ReadFloat(name, *j, v)) WrongType(name, "a number", *j);
 }
 
 void JsonFieldReader::Double(const char* name, double& v) {
@@ -162,7 +169,7 @@ void JsonFieldReader::Floats(const char* name, float* v, int count) {
     if (!sizeOk) return WrongType(name, fmt::format("a list of {} numbers", count).c_str(), *j);
     float tmp[4];
     for (size_t i = 0; i < j->size(); ++i)
-        if (!ReadFloat((*j)[i], tmp[i])) return WrongType(name, fmt::format("a list of {} numbers", count).c_str(), *j);
+        if (!ReadFloat(name, (*j)[i], tmp[i])) return WrongType(name, fmt::format("a list of {} numbers", count).c_str(), *j);
     std::copy(tmp, tmp + j->size(), v);
 }
 
@@ -171,7 +178,7 @@ void JsonFieldReader::Rotation(const char* name, Quat& v) {
     if (!j) return;
     float f[4];
     bool ok = j->is_array() && (j->size() == 3 || j->size() == 4);
-    for (size_t i = 0; ok && i < j->size(); ++i) ok = ReadFloat((*j)[i], f[i]);
+    for (size_t i = 0; ok && i < j->size(); ++i) ok = ReadFloat(name, (*j)[i], f[i]);
     if (!ok) return WrongType(name, "Euler degrees [x, y, z] or a quaternion [x, y, z, w]", *j);
     if (j->size() == 3) {
         v = math::Euler({f[0], f[1], f[2]});

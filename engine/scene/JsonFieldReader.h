@@ -61,7 +61,8 @@ private:
     std::string PathOf(const char* name) const;
     void Fail(const char* name, const std::string& what);
     void WrongType(const char* name, const char* expected, const nlohmann::json& got);
-    bool ReadFloat(const nlohmann::json& j, float& out);
+    /// False for a non-number; a number beyond the float range also fails the read, saying so.
+    bool ReadFloat(const char* name, const nlohmann::json& j, float& out);
 
     const nlohmann::json& root_;
     FieldDecoder& decoder_;

@@ -20,8 +20,10 @@ enum class StoredType : int { Int = 1, Float = 2, String = 3 };
 
 using Value = std::variant<int, float, std::string>;
 
-constexpr const char* kSchema =
+constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
+constexpr internal::RequiredColumn kColumns[] = {
+    {"entries", "key", "TEXT", true}, {"entries", "type", "INTEGER"}, {"entries", "value", ""}};
 
 struct TransparentHash {
     using is_transparent = void;
@@ -72,7 +74,7 @@ struct KeyValueStore::Impl {
 
 KeyValueStore::KeyValueStore(std::filesystem::path file) : impl_(std::make_unique<Impl>()) {
     impl_->file = std::move(file);
-    impl_->db = SqliteDatabase::Open(impl_->file, kSchema, internal::SyncMode::Full, "device store");
+    impl_->db = SqliteDatabase::Open(impl_->file, {kCreate, kColumns}, internal::SyncMode::Full, "device store");
     impl_->Load();
 }
 

@@ -5,8 +5,10 @@
 // is destroyed, and on its own schedule: the host calls Update(realSecondsElapsed) every frame and
 // the store flushes pending changes every `autoFlushSeconds` of running. Each flush is one
 // transaction, so a crash leaves either the previous or the new state, never a mix; values set
-// after the last flush are lost by a crash. A file that cannot be opened or is damaged is moved
-// aside with a warning and a fresh store begins.
+// after the last flush are lost by a crash. A file that cannot be opened, is damaged or lacks the
+// store's table or columns is moved aside with a warning and a fresh store begins. A file that
+// another program holds locked is waited for a few seconds; if it stays locked the run keeps its
+// values in memory (an error) and the file is left untouched.
 //
 // Device() is the process-wide store at DataDirectory::Get()/"device_store.db", opened on first use.
 // Main thread only.

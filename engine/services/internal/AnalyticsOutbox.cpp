@@ -7,15 +7,17 @@
 
 namespace engine::internal {
 namespace {
-constexpr const char* kSchema =
+constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS events (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, "
     "body TEXT NOT NULL);";
-}
+constexpr RequiredColumn kColumns[] = {
+    {"events", "seq", "INTEGER", true}, {"events", "id", "TEXT"}, {"events", "body", "TEXT"}};
+} // namespace
 
 // NORMAL synchronisation in WAL mode: a commit survives the app being killed; only a power cut can
 // lose the last few events. Full syncing would cost a disk flush on the main thread per event.
 AnalyticsOutbox::AnalyticsOutbox(const std::filesystem::path& file, int maxEvents)
-    : db_(SqliteDatabase::Open(file, kSchema, SyncMode::Normal, "analytics outbox")),
+    : db_(SqliteDatabase::Open(file, {kCreate, kColumns}, SyncMode::Normal, "analytics outbox")),
       maxEvents_(std::max(1, maxEvents)) {
     SqliteStatement count(*db_, "SELECT COUNT(*) FROM events");
     if (count.Ok() && count.Step() == SQLITE_ROW) count_ = count.ColumnInt(0);

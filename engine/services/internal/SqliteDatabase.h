@@ -1,13 +1,17 @@
 #pragma once
 // Internal: one SQLite file of a device store. Opening applies WAL journalling, checks the file's
-// integrity and creates the schema; a file that cannot be opened or fails the check is renamed
-// aside ("<name>.corrupt-N", with its -wal and -shm) and a fresh one is started. If even that
-// fails the store lives in memory for this run, so the game keeps working.
+// integrity, creates the schema and checks that the tables hold the columns the store needs (extra
+// tables and columns are a newer schema and fine). A file that cannot be opened, fails a check or
+// has the wrong shape is renamed aside ("<name>.corrupt-N", with its -wal and -shm) and a fresh one
+// is started. A file that another program holds locked is not damaged: opening waits for it a
+// bounded time and, if it stays locked, leaves it untouched. In that case, or if even a fresh file
+// fails, the store lives in memory for this run, so the game keeps working.
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,11 +19,27 @@ namespace engine::internal {
 
 enum class SyncMode { Normal, Full };
 
+/// A column a store reads or writes. `type` is the declared type ("" for none), compared without case.
+struct RequiredColumn {
+    const char* table;
+    const char* column;
+    const char* type;
+    bool primaryKey = false;
+};
+
+/// What a store needs of its file: the statements that create its tables and the columns it uses.
+struct SqliteSchema {
+    std::string_view createSql;
+    std::span<const RequiredColumn> columns;
+};
+
 class SqliteDatabase {
 public:
     /// `what` names the store in log lines ("device store", "analytics outbox").
-    static std::unique_ptr<SqliteDatabase> Open(const std::filesystem::path& file, std::string_view schemaSql,
+    static std::unique_ptr<SqliteDatabase> Open(const std::filesystem::path& file, const SqliteSchema& schema,
                                                 SyncMode sync, std::string_view what);
+    /// How long opening waits for a file that another program holds locked.
+    static constexpr double kLockedWaitSeconds = 3.0;
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;

@@ -103,6 +103,52 @@ TEST(AudioClips, AChunkClaimingMoreBytesThanTheFileHoldsIsRejectedBeforeDecoding
     EXPECT_EQ(capture.Count(LogLevel::Error, "short.wav"), 1);
 }
 
+namespace {
+// A RIFF/WAVE file with one fmt chunk and a data chunk of `dataBytes` zero bytes.
+std::vector<uint8_t> WavBytes(uint16_t format, uint16_t channels, uint16_t bits, uint32_t dataBytes) {
+    std::vector<uint8_t> b;
+    auto put = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    tag("RIFF"), put(36 + dataBytes, 4), tag("WAVE");
+    tag("fmt "), put(16, 4), put(format, 2), put(channels, 2), put(8000, 4);
+    put(8000u * channels * bits / 8, 4), put(channels * bits / 8, 2), put(bits, 2);
+    tag("data"), put(dataBytes, 4);
+    b.resize(b.size() + dataBytes);
+    return b;
+}
+} // namespace
+
+TEST(AudioClips, AWavHoldingLessThanOneSampleIsAnEmptyClip) {
+    struct Case {
+        const char* what;
+        uint16_t format, channels, bits;
+        uint32_t dataBytes;
+    } cases[] = {
+        {"16-bit, no data", 1, 1, 16, 0},
+        {"16-bit, one byte", 1, 1, 16, 1},
+        {"stereo 16-bit, three bytes", 1, 2, 16, 3},
+        {"float, three bytes", 3, 1, 32, 3},
+        {"float stereo, seven bytes", 3, 2, 32, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto bytes = WavBytes(c.format, c.channels, c.bits, c.dataBytes);
+        LogCapture capture;
+        auto clip = AudioClip::FromWavBytes(bytes.data(), bytes.size(), "tiny.wav");
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->SampleFrames(), 0);
+        EXPECT_EQ(clip->Length(), 0.0f);
+        EXPECT_EQ(clip->Channels(), c.channels);
+        EXPECT_EQ(capture.Count(LogLevel::Error, ""), 0);
+    }
+    auto one = WavBytes(1, 1, 16, 2);  // exactly one sample still loads as one
+    auto clip = AudioClip::FromWavBytes(one.data(), one.size(), "one.wav");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->SampleFrames(), 1);
+}
+
 TEST(AudioSources, PlayingEndsWhenTheClipEndsInGameTime) {
     auto& s = MakeSource(Beep(0.5f));
     EXPECT_FALSE(s.IsPlaying());

@@ -133,6 +133,11 @@ TEST_F(Fields, WrongDataIsAnErrorNamingTheField) {
         {R"({"colour": "red"})", "field 'colour': expected a colour"},
         {R"({"rotation": [0, 0]})", "field 'rotation': expected Euler degrees"},
         {R"({"rotation": [0, 0, 0, 0]})", "field 'rotation': a quaternion of zero length"},
+        // Beyond the float range: infinity, which 1e400 (no double at all) already could not become.
+        {R"({"rotation": [1e39, 0, 0]})", "field 'rotation': 1e+39 does not fit a float"},
+        {R"({"rotation": [0, 0, -1e39, 1]})", "field 'rotation': -1e+39 does not fit a float"},
+        {R"({"speed": 3.5e38})", "field 'speed': 3.5e+38 does not fit a float"},
+        {R"({"v3": [0, 1e39, 0]})", "field 'v3': 1e+39 does not fit a float"},
         {R"({"mood": "Furious"})", "field 'mood': unknown value \"Furious\" (known: Calm, Angry, Scared)"},
         {R"({"mask": ["Nowhere"]})", "field 'mask': unknown layer \"Nowhere\""},
         {R"({"mask": [40]})", "field 'mask': layer 40 is out of range"},

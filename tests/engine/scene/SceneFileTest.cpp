@@ -173,6 +173,7 @@ TEST_F(SceneFiles, StructuralErrorsNameTheObject) {
         {R"({"objects": [{"name": "L", "layer": "Nowhere"}]})", "object 'L', unknown layer \"Nowhere\""},
         {R"({"objects": [{"name": "L", "layer": 32}]})", "object 'L', layer 32 is out of range"},
         {R"({"objects": [{"name": "P", "position": [1, 2]}]})", "object 'P', field 'position': expected a list of 3 numbers"},
+        {R"({"objects": [{"name": "P", "rotation": [1e39, 0, 0]}]})", "object 'P', field 'rotation': 1e+39 does not fit a float"},
         {R"({"objects": [{"name": "O", "overrides": []}]})", "object 'O', \"overrides\" are only for template instances"},
         {R"({"objects": [{"template": "templates/Loop.json"}]})", "template 'templates/Loop.json' contains itself"},
         {R"({"objects": [{"template": "templates/Nope.json"}]})", "templates/Nope.json: file not found"},

@@ -7,6 +7,7 @@
 #include "../../support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <regex>
 #include <set>
@@ -179,6 +180,26 @@ TEST_F(AnalyticsTest, WithoutAUsableEndpointEventsStayOnTheDevice) {
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_NE(stored[0].find(R"("name":"level_start")"), std::string::npos) << stored[0];
     EXPECT_NE(stored[0].find(R"("level_number":0)"), std::string::npos) << stored[0];
+}
+
+TEST_F(AnalyticsTest, AnOutboxOfTheWrongShapeIsSetAsideAndEventsAreStoredAgain) {
+    // A valid database whose events table lacks the body column: every add would fail for good.
+    sqlite3* raw = nullptr;
+    sqlite3_open((dir / "outbox.db").string().c_str(), &raw);
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE events (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    LogCapture log;
+    {
+        Analytics sdk(Settings());
+        ReportNumbered(sdk, 0, 3);
+        EXPECT_EQ(sdk.PendingCount(), 3);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning, "moved it to"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "outbox.db.corrupt-1"));
+    EXPECT_EQ(Analytics(Settings()).PendingCount(), 3);
 }
 
 TEST_F(AnalyticsTest, TheSharedInstanceKeepsItsOutboxInTheDataDirectory) {

@@ -5,12 +5,14 @@
 #include "../../support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -155,6 +157,97 @@ TEST_F(KeyValueStoreTest, ACorruptFileIsMovedAsideAndAFreshStoreStarts) {
     kept.read(start.data(), 20);
     EXPECT_EQ(start, "this is no database ");
     EXPECT_EQ(KeyValueStore(File()).GetInt("a"), 1);
+}
+
+namespace {
+// Another program's connection that holds the whole file locked until it is released.
+struct ForeignLock {
+    sqlite3* db = nullptr;
+    explicit ForeignLock(const fs::path& file) {
+        sqlite3_open(file.string().c_str(), &db);
+        sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM sqlite_master;", nullptr,
+                     nullptr, nullptr);
+    }
+    void Release() {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    ~ForeignLock() { Release(); }
+};
+
+fs::path Aside(const fs::path& file) {
+    fs::path aside = file;
+    aside += ".corrupt-1";
+    return aside;
+}
+} // namespace
+
+TEST_F(KeyValueStoreTest, ALockedStoreIsWaitedForAndNeverMovedAside) {
+    {
+        KeyValueStore store(File());
+        store.SetInt("level", 12);
+    }
+    {  // released while the store waits: it opens the file and finds the progress
+        ForeignLock lock(File());
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            lock.Release();
+        });
+        LogCapture log;
+        KeyValueStore store(File());
+        release.join();
+        EXPECT_EQ(store.GetInt("level"), 12);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    }
+    {  // held for good: the run goes on in memory and the file is left as it is
+        ForeignLock lock(File());
+        LogCapture log;
+        KeyValueStore store(File());
+        EXPECT_FALSE(store.HasKey("level"));
+        store.SetInt("level", 0);
+        EXPECT_TRUE(store.Flush());
+        EXPECT_EQ(log.Count(LogLevel::Error, "locked"), 1);
+        EXPECT_EQ(log.Count(LogLevel::Warning, "moved it to"), 0);
+    }
+    EXPECT_FALSE(fs::exists(Aside(File())));
+    EXPECT_EQ(KeyValueStore(File()).GetInt("level"), 12);
+}
+
+TEST_F(KeyValueStoreTest, AFileOfTheWrongShapeIsSetAsideOnceAndAFreshStoreSaves) {
+    struct Case {
+        const char* what;
+        const char* sql;
+        bool setAside;
+    } cases[] = {
+        {"no entries table", "CREATE TABLE other (x);", true},
+        {"a missing column", "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, value);", true},
+        {"a differently typed column", "CREATE TABLE entries (key BLOB PRIMARY KEY NOT NULL, type INTEGER, value);", true},
+        {"a key that is not the primary key", "CREATE TABLE entries (key TEXT, type INTEGER, value);", true},
+        {"a newer schema: extra column and table",
+         "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value, stamp INTEGER);"
+         "CREATE TABLE history (x);",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(File());
+        fs::remove(Aside(File()));
+        sqlite3* raw = nullptr;
+        sqlite3_open(File().string().c_str(), &raw);
+        ASSERT_EQ(sqlite3_exec(raw, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+        LogCapture log;
+        {
+            KeyValueStore store(File());
+            store.SetInt("level", 5);
+            EXPECT_TRUE(store.Flush());
+        }
+        EXPECT_EQ(log.Count(LogLevel::Warning, "moved it to"), c.setAside ? 1 : 0);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        EXPECT_EQ(fs::exists(Aside(File())), c.setAside);
+        EXPECT_EQ(KeyValueStore(File()).GetInt("level"), 5);
+    }
 }
 
 TEST_F(KeyValueStoreTest, AStoreThatCannotBeCreatedStillWorksInMemory) {
