@@ -5,9 +5,16 @@
 //   onDeath -= engine::Bind(this, &Enemy::HandleDeath);
 // works. Subscribing or unsubscribing during a raise takes effect from the next raise. A raise with
 // no subscribers does nothing. Lambdas subscribe with `Add` and leave with the token it returns.
+// A handler bound to an engine object (a component) holds its handle, not only its address: once
+// the receiver is destroyed the handler is skipped and dropped, never called on freed memory, even
+// if the receiver never unsubscribed from a process-wide event.
+#include "engine/core/Object.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -25,17 +32,22 @@ public:
         h.receiver_ = receiver;
         static_assert(sizeof(M) <= sizeof(h.method_));
         std::memcpy(h.method_, &method, sizeof(M));
+        h.Watch(receiver);
         return h;
     }
 
     void operator()(Args... a) const {
-        if (fn_) fn_(a...);
+        if (fn_ && ReceiverAlive()) fn_(a...);
     }
     explicit operator bool() const { return static_cast<bool>(fn_); }
+    /// False once an engine object receiver is destroyed (the generation check `Ref` uses).
+    bool ReceiverAlive() const { return !watched_ || handles::Alive(index_, generation_); }
 
     friend bool operator==(const Handler& a, const Handler& b) {
         if (a.token_ || b.token_) return a.token_ == b.token_;
-        return a.receiver_ == b.receiver_ && std::memcmp(a.method_, b.method_, sizeof(a.method_)) == 0;
+        // The handle part keeps a new object at a freed receiver's address from matching its handler.
+        return a.receiver_ == b.receiver_ && a.index_ == b.index_ && a.generation_ == b.generation_ &&
+               std::memcmp(a.method_, b.method_, sizeof(a.method_)) == 0;
     }
     uint64_t Token() const { return token_; }
 
@@ -44,10 +56,24 @@ private:
         static uint64_t next = 0;
         return ++next;
     }
+    template <class R> void Watch(R* receiver) {
+        const Object* object = nullptr;
+        if constexpr (std::is_base_of_v<Object, R>)
+            object = receiver;
+        else if constexpr (std::is_polymorphic_v<R>)
+            object = dynamic_cast<const Object*>(receiver);  // an interface of a component
+        if (object == nullptr) return;
+        watched_ = true;
+        index_ = object->HandleIndex();
+        generation_ = object->HandleGeneration();
+    }
     std::function<void(Args...)> fn_;
     const void* receiver_ = nullptr;
     unsigned char method_[2 * sizeof(void*)] = {};
     uint64_t token_ = 0;
+    bool watched_ = false;
+    uint32_t index_ = 0;
+    uint32_t generation_ = 0;
 };
 
 /// Handler for (receiver, member function).
@@ -111,12 +137,20 @@ public:
         struct Depth {
             Event* e;
             ~Depth() {
-                if (--e->raising_ == 0 && !e->pending_.empty()) e->ApplyPending();
+                if (--e->raising_ != 0) return;
+                if (e->sweep_) e->DropDeadReceivers();
+                if (!e->pending_.empty()) e->ApplyPending();
             }
         } depth{this};
         ++raising_;
         size_t n = handlers_.size();
-        for (size_t i = 0; i < n; ++i) call(handlers_[i]);
+        for (size_t i = 0; i < n; ++i) {
+            if (!handlers_[i].ReceiverAlive()) {
+                sweep_ = true;
+                continue;
+            }
+            call(handlers_[i]);
+        }
     }
     void operator()(Args... a) { Invoke(a...); }
 
@@ -129,8 +163,12 @@ public:
         handlers_.clear();
     }
 
-    bool HasSubscribers() const { return !handlers_.empty(); }
-    size_t Count() const { return handlers_.size(); }
+    /// Live handlers only: one whose receiver is destroyed no longer counts.
+    bool HasSubscribers() const { return Count() > 0; }
+    size_t Count() const {
+        return static_cast<size_t>(std::count_if(handlers_.begin(), handlers_.end(),
+                                                 [](const HandlerType& h) { return h.ReceiverAlive(); }));
+    }
     void Clear() {
         handlers_.clear();
         pending_.clear();
@@ -141,6 +179,10 @@ private:
         bool add;
         HandlerType handler;
     };
+    void DropDeadReceivers() {
+        sweep_ = false;
+        std::erase_if(handlers_, [](const HandlerType& h) { return !h.ReceiverAlive(); });
+    }
     void ApplyPending() {
         std::vector<Op> ops;
         ops.swap(pending_);
@@ -154,6 +196,7 @@ private:
     std::vector<HandlerType> handlers_;
     std::vector<Op> pending_;
     int raising_ = 0;
+    bool sweep_ = false;  ///< a raise met a destroyed receiver
 };
 
 } // namespace engine
