@@ -32,9 +32,11 @@ struct Gunman : Component {
             left[i] = Animator::StringToHash("LeftHand." + s);
             right[i] = Animator::StringToHash("RightHand." + s);
         }
-        animator->RegisterEvent("Shoot", this, &Gunman::Count);
-        animator->RegisterEvent("FootL", this, &Gunman::Count);
-        animator->RegisterEvent("FootR", this, &Gunman::Count);
+    }
+    void Events(EventMethods& e) override {
+        e("Shoot", &Gunman::Count);
+        e("FootL", &Gunman::Count);
+        e("FootR", &Gunman::Count);
     }
     void Count() { ++events; }
     void OnFixedStep() override {

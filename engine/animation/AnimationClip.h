@@ -32,7 +32,7 @@ struct PropertyTrack {
     FloatKeys keys;
 };
 
-/// A named call at a clip time; handlers registered under `name` on the animator receive it.
+/// A named call at a clip time: the animator calls `name` on the components of its object that list it.
 struct ClipEvent {
     float time = 0;  ///< seconds into the clip, [0, length]
     std::string name;

@@ -255,29 +255,6 @@ void Animator::SetLookAtPosition(const Vec3& worldPosition) { Runtime()->lookAt.
 
 // ---- events and hooks ----
 
-void Animator::RegisterEvent(std::string_view name, Component* receiver, std::function<void(const AnimationEvent&)> fn) {
-    auto* rt = Runtime();
-    if (!receiver || !fn) {
-        Log::Warning("Animator on '{}': event '{}' registered without a receiver", Owner().Name(), name);
-        return;
-    }
-    auto& list = rt->dispatching ? rt->addedWhileDispatching : rt->handlers;
-    if (!rt->dispatching)
-        list.erase(std::remove_if(list.begin(), list.end(), [](const detail::EventHandler& h) { return !h.receiver; }),
-                   list.end());
-    list.push_back({StringToHash(name), Ref<Component>(receiver), std::move(fn)});
-}
-
-void Animator::UnregisterEvents(const Component* receiver) {
-    auto* rt = Runtime();
-    // During a dispatch the handler only goes dead, so the list being walked stays put.
-    for (auto& h : rt->handlers)
-        if (h.receiver.Get() == receiver) h.receiver = nullptr;
-    auto& added = rt->addedWhileDispatching;
-    added.erase(std::remove_if(added.begin(), added.end(), [&](const detail::EventHandler& h) { return h.receiver.Get() == receiver; }),
-                added.end());
-}
-
 std::vector<StateHook*> Animator::StateHooks(int stateHash) const {
     std::vector<StateHook*> out;
     auto* rt = Runtime();

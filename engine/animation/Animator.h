@@ -8,7 +8,9 @@
 //
 //   int idle = Animator::StringToHash("Base.Idle@Enemy");   // once, at creation
 //   animator->CrossFade(idle, 0.125f);                     // fade over 1/8 of Idle's length
-//   animator->RegisterEvent("Shoot", this, &Gunman::Shoot);
+//
+// Clip events call methods by name on the components of the animator's object that list them
+// (engine/core/EventMethods.h): `void Events(EventMethods& e) override { e("Shoot", &Gunman::Shoot); }`.
 #include "engine/animation/AnimationEvent.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/AnimatorHash.h"
@@ -126,19 +128,6 @@ public:
     void SetLookAtWeight(float weight, float bodyWeight = 0, float headWeight = 1, float eyesWeight = 0,
                          float clampWeight = 0.5f);
     void SetLookAtPosition(const Vec3& worldPosition);
-
-    // Animation events: handlers of components on this object, by event name. Each runs inside
-    // the dispatcher's guard, named after the receiver.
-    template <class T> void RegisterEvent(std::string_view name, T* receiver, void (T::*method)()) {
-        RegisterEvent(name, receiver, [receiver, method](const AnimationEvent&) { (receiver->*method)(); });
-    }
-    template <class T>
-    void RegisterEvent(std::string_view name, T* receiver, void (T::*method)(const AnimationEvent&)) {
-        RegisterEvent(name, receiver, [receiver, method](const AnimationEvent& e) { (receiver->*method)(e); });
-    }
-    void RegisterEvent(std::string_view name, Component* receiver, std::function<void(const AnimationEvent&)> handler);
-    /// Drops every handler of `receiver`.
-    void UnregisterEvents(const Component* receiver);
 
     /// This animator's instance of hook type T on `stateHash`'s state (any state when 0), or null.
     template <class T> T* GetStateHook(int stateHash = 0) const {

@@ -1,6 +1,7 @@
 // The animator's state machine: requests, fades, transitions, events and state hooks.
 #include "engine/animation/internal/AnimatorRuntime.h"
 
+#include "engine/core/EventMethods.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -429,7 +430,7 @@ bool AnimatorRuntime::WarnOnce(int hash) {
 }
 
 void AnimatorRuntime::DispatchEvents() {
-    dispatching = true;
+    auto& comps = owner.Owner().Components();
     for (size_t k = 0; k < events.size(); ++k) {
         if (!owner.IsActiveAndEnabled()) break;
         const QueuedEvent& q = events[k];
@@ -443,22 +444,17 @@ void AnimatorRuntime::DispatchEvents() {
         e.animator = &owner;
         e.layer = q.layer;
         e.state = q.state;
-        bool received = false;
-        for (size_t h = 0; h < handlers.size(); ++h) {
-            EventHandler& handler = handlers[h];
-            if (handler.hash != e.nameHash) continue;
-            Component* receiver = handler.receiver.Get();
-            if (!receiver) continue;
-            received = true;
-            World::Guarded(receiver, q.event->name.c_str(), [&] { handler.fn(e); });
+        bool declared = false;
+        // By index: a handler may add a component, which then takes part from the next event on.
+        for (size_t i = 0, n = comps.size(); i < n; ++i) {
+            Component* comp = comps[i].get();
+            const EventMethods::Call* call = EventMethods::Of(*comp).Find(e.name);
+            if (!call) continue;
+            declared = true;
+            if (comp->IsActiveAndEnabled()) World::Guarded(comp, q.event->name.c_str(), [&] { (*call)(*comp, e); });
         }
-        if (!received && WarnOnce(e.nameHash))
+        if (!declared && WarnOnce(e.nameHash))
             Log::Warning("Animation event '{}' on '{}' has no receiver", q.event->name, owner.Owner().Name());
-    }
-    dispatching = false;
-    if (!addedWhileDispatching.empty()) {
-        for (auto& h : addedWhileDispatching) handlers.push_back(std::move(h));
-        addedWhileDispatching.clear();
     }
 }
 

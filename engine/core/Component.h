@@ -15,6 +15,7 @@ class SceneObject;
 class Transform;
 class Collider;
 class FieldVisitor;
+class EventMethods;
 
 class Component : public Object {
 public:
@@ -35,6 +36,8 @@ public:
 
     /// Serialized fields, declared once: drives scene loading, template copies and tools.
     virtual void Fields(FieldVisitor&) {}
+    /// Methods that animation clips call by name (see EventMethods.h); listed once per type.
+    virtual void Events(EventMethods&) {}
 
     // Component lookups on the owning object (see SceneObject for their rules).
     template <class T> T* GetComponent() const;

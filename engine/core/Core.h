@@ -1,9 +1,10 @@
 #pragma once
 // The engine core in one include: objects, components, transforms, handles, the frame, routines,
-// events, time, random numbers, the log, layers, serialized fields and the type registry.
+// events, animation-event methods, time, random numbers, the log, layers, serialized fields and the type registry.
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/EventMethods.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"

@@ -236,6 +236,11 @@ public:
         if (muzzle) muzzleForward = muzzle->Forward();
     }
     void Foot() { ++feet; }
+    void Events(EventMethods& e) override {
+        e("Shoot", &EventProbe::Shoot);
+        e("FootL", &EventProbe::Foot);
+        e("FootR", &EventProbe::Foot);
+    }
 };
 
 TEST_F(ContentAssets, WalkingMovesForwardByRootMotionAndAShotFiresWithThePistolAimed) {
@@ -246,9 +251,6 @@ TEST_F(ContentAssets, WalkingMovesForwardByRootMotionAndAShotFiresWithThePistolA
     probe.muzzle = copy->GetTransform().Find(
         "Hips/Spine/Chest/RightUpperArm/RightLowerArm/RightHand/RightPistol/RightMuzzle");
     ASSERT_TRUE(probe.muzzle);
-    animator->RegisterEvent("Shoot", &probe, &EventProbe::Shoot);
-    animator->RegisterEvent("FootL", &probe, &EventProbe::Foot);
-    animator->RegisterEvent("FootR", &probe, &EventProbe::Foot);
 
     LogCapture log;
     animator->SetFloat("Movement", 1.0f);
@@ -271,6 +273,79 @@ TEST_F(ContentAssets, WalkingMovesForwardByRootMotionAndAShotFiresWithThePistolA
     for (int i = 0; i < 40; ++i) World::Get().Tick(0.02);
     EXPECT_EQ(probe.shots, 1);
     EXPECT_FALSE(animator->GetCurrentAnimatorStateInfo(3).IsName("RightHand.Attack0@Character"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+/// Answers a weapon's attack requests the way a crowd member does: the hand's layer up, the other
+/// hand's down, a cut to the hand's next attack, then the other hand. Notes every "Shoot" it gets.
+class HandAlternator : public Component {
+public:
+    struct Shot {
+        int state;          ///< full-path hash of the attack that shot
+        int expectedState;  ///< the attack requested last
+        float layerWeight;  ///< of the event's layer, when it fired
+        bool rightHandNext;
+        int stepsAfterRequest;
+    };
+    static constexpr int kStepsBetweenShots = 14;  // the weapon's default cadence at 0.02 s steps
+    int attacksLeft = 7;
+    std::vector<Shot> shots;
+    std::vector<std::string> requested;
+
+    void Events(EventMethods& e) override { e("Shoot", &HandAlternator::Shoot); }
+    void OnFixedStep() override {
+        if (step_++ % kStepsBetweenShots != 0 || attacksLeft == 0) return;
+        --attacksLeft;
+        auto* a = GetComponent<Animator>();
+        a->SetLayerWeight(2, rightHand_ ? 0.0f : 1.0f);
+        a->SetLayerWeight(3, rightHand_ ? 1.0f : 0.0f);
+        int& counter = rightHand_ ? right_ : left_;
+        requested.push_back(std::string(rightHand_ ? "RightHand" : "LeftHand") + ".Attack" + std::to_string(counter) +
+                            "@Character");
+        a->CrossFade(requested.back(), 0.0f);
+        counter = (counter + 1) % 3;
+        rightHand_ = !rightHand_;
+        requestStep_ = step_;
+    }
+    void Shoot(const AnimationEvent& e) {
+        shots.push_back({e.state.fullPathHash, Animator::StringToHash(requested.back()),
+                         e.animator->GetLayerWeight(e.layer), rightHand_, step_ - requestStep_});
+    }
+
+private:
+    int step_ = 0, requestStep_ = 0, left_ = 0, right_ = 0;
+    bool rightHand_ = true;
+};
+
+TEST_F(ContentAssets, AttacksAlternateHandsAndEachFiresItsShootWhileItsLayerIsWeighted) {
+    SceneObject* copy = Instantiate(*Templates::Load("templates/CharacterRig.json"));
+    ASSERT_TRUE(copy);
+    auto* animator = copy->GetComponent<Animator>();
+    auto& hands = copy->AddComponent<HandAlternator>();
+    auto& feet = copy->AddComponent<EventProbe>();  // "FootL"/"FootR" while walking; its "Shoot" counts too
+    LogCapture log;
+    animator->SetFloat("Movement", 1.0f);
+    animator->SetFloat("Vertical", 1.6f);
+    for (int i = 0; i < 7 * HandAlternator::kStepsBetweenShots; ++i) World::Get().Tick(0.02);
+
+    const std::vector<std::string> order = {"RightHand.Attack0@Character", "LeftHand.Attack0@Character",
+                                            "RightHand.Attack1@Character", "LeftHand.Attack1@Character",
+                                            "RightHand.Attack2@Character", "LeftHand.Attack2@Character",
+                                            "RightHand.Attack0@Character"};
+    EXPECT_EQ(hands.requested, order);
+    ASSERT_EQ(hands.shots.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const auto& shot = hands.shots[i];
+        EXPECT_EQ(shot.state, shot.expectedState) << order[i];
+        EXPECT_EQ(shot.state, Animator::StringToHash(order[i]));
+        EXPECT_FLOAT_EQ(shot.layerWeight, 1.0f) << order[i];
+        EXPECT_EQ(shot.rightHandNext, i % 2 == 1) << order[i];  // the hand flag already names the other hand
+        // Well inside the cadence: the hand's layer is still up when its shot fires.
+        EXPECT_LT(shot.stepsAfterRequest, HandAlternator::kStepsBetweenShots / 2) << order[i];
+    }
+    EXPECT_EQ(feet.shots, static_cast<int>(order.size()));
+    EXPECT_GE(feet.feet, 4);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 

@@ -223,6 +223,9 @@ std::string WriteHandAttack(bool right, int variant) {
     spec.length = 0.4f;
     spec.loop = false;
     spec.bones = ArmBones(right);
+    // Fired with the arm aimed, just before the kick. It must come well before the next attack
+    // (the other hand's, 0.28 s later at the weapon's default cadence): that attack drops this
+    // hand's layer to weight 0, and a layer at weight 0 fires no events.
     spec.events = {{0.08f, "Shoot"}};
     return WriteClip(spec, keys);
 }

@@ -93,12 +93,6 @@ struct QueuedEvent {
     AnimatorStateInfo state;
 };
 
-struct EventHandler {
-    int hash;
-    Ref<Component> receiver;
-    std::function<void(const AnimationEvent&)> fn;
-};
-
 struct AnimatorRuntime {
     explicit AnimatorRuntime(Animator& a) : owner(a) {}
 
@@ -131,9 +125,6 @@ struct AnimatorRuntime {
     Quat deltaRotation{1, 0, 0, 0};
     float gravityWeight = 0;
 
-    // Event handlers outlive controller changes.
-    std::vector<EventHandler> handlers, addedWhileDispatching;
-    bool dispatching = false;
     std::vector<int> warned;  ///< hashes already warned about
 
     bool Ensure();

@@ -43,17 +43,18 @@ inline nlohmann::json OneLayer(std::vector<std::pair<std::string, nlohmann::json
     return {{"layers", {layer}}};
 }
 
-/// Records what the animator on its object hands out: events (by their text parameter), state
-/// exits through hooks, root motion calls.
+/// Records what the animator on its object hands out: events (by their text parameter, else their
+/// name), root motion and IK calls.
 struct Recorder : engine::Component {
     std::vector<std::string> events;
     int rootMotionCalls = 0;
     std::vector<int> ikLayers;
     engine::Vec3 moved{0};
     bool move = false;  ///< apply root motion to the transform
-    void Listen(engine::Animator& a, std::initializer_list<const char*> names) {
-        for (const char* n : names)
-            a.RegisterEvent(n, this, &Recorder::OnEvent);
+    /// Every event name the animation tests' clips use.
+    void Events(engine::EventMethods& e) override {
+        for (const char* n : {"Shoot", "FootL", "FootR", "Mark", "start", "half", "end", "A", "A-late", "B-early"})
+            e(n, &Recorder::OnEvent);
     }
     void OnEvent(const engine::AnimationEvent& e) {
         events.push_back(e.stringParameter.empty() ? std::string(e.name) : std::string(e.stringParameter));

@@ -15,12 +15,11 @@ struct Character {
     Recorder* recorder;
 };
 
-Character Make(const nlohmann::json& controller, std::initializer_list<const char*> events = {"Shoot"}) {
+Character Make(const nlohmann::json& controller) {
     auto& o = SceneObject::Create("Character");
     auto& a = o.AddComponent<Animator>();
     a.SetController(MakeController(controller));
     auto& r = o.AddComponent<Recorder>();
-    r.Listen(a, events);
     return {&o, &a, &r};
 }
 
@@ -53,7 +52,7 @@ TEST(AnimatorCrossFade, SixCrossFadesAlternateAndEachStateShootsOnce) {
 TEST(AnimatorCrossFade, LoopingEventsFireOncePerCycleAcrossWraps) {
     auto controller = OneLayer({{"Run", Clip(1, true, {{0.0f, "start"}, {0.5f, "half"}, {1.0f, "end"}})}});
     controller["layers"][0]["states"][0]["speed"] = 3.7;  // steps land at odd places in the cycle
-    Character c = Make(controller, {"Shoot", "start", "half", "end"});
+    Character c = Make(controller);
     Steps(155);
     float t = c.animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
     ASSERT_NEAR(t, 3.7f * 155 * 0.02f, 1e-3f);
@@ -69,8 +68,7 @@ TEST(AnimatorCrossFade, LoopingEventsFireOncePerCycleAcrossWraps) {
 }
 
 TEST(AnimatorCrossFade, FadingOutStateIsMutedWhileTheIncomingOneFires) {
-    Character c = Make(OneLayer({{"A", Clip(1, false, {{0.5f, "A-late"}})}, {"B", Clip(1, false, {{0.05f, "B-early"}})}}),
-                       {"A-late", "B-early"});
+    Character c = Make(OneLayer({{"A", Clip(1, false, {{0.5f, "A-late"}})}, {"B", Clip(1, false, {{0.05f, "B-early"}})}}));
     Steps(10);                        // A at 0.2 s
     c.animator->CrossFade("B", 0.5f);  // 0.5 s fade: A passes 0.5 s while fading out
     Steps(30);
@@ -95,7 +93,7 @@ TEST(AnimatorCrossFade, NormalizedFadeLengthIsMeasuredAgainstTheDestination) {
 }
 
 TEST(AnimatorCrossFade, CrossFadingTheCurrentStateRestartsIt) {
-    Character c = Make(OneLayer({{"A", Clip(1, true, {{0.1f, "A"}})}}), {"A"});
+    Character c = Make(OneLayer({{"A", Clip(1, true, {{0.1f, "A"}})}}));
     Steps(30);
     EXPECT_EQ(c.recorder->events.size(), 1u);
     c.animator->CrossFade("A", 0.2f);

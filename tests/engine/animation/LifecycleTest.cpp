@@ -107,29 +107,56 @@ TEST(AnimatorLifecycle, NoControllerWarnsAndDoesNothing) {
     EXPECT_EQ(a.LayerCount(), 0);
 }
 
-TEST(AnimatorEvents, HandlersAreGuardedAndDestroyedReceiversAreSkipped) {
+TEST(AnimatorEvents, ByNameOnEveryEnabledComponentOfTheObjectThatDeclaresIt) {
     struct Thrower : Component {
+        void Events(EventMethods& e) override { e("Shoot", &Thrower::Shoot); }
         void Shoot() { throw std::runtime_error("no bullet"); }
+    };
+    struct Gun : Component {
+        std::vector<std::string> calls;
+        void Events(EventMethods& e) override {
+            e("Shoot", &Gun::Shoot);
+            e("Reload", &Gun::Reload);
+        }
+        void Shoot() { calls.push_back("Gun.Shoot"); }
+        void Reload(const AnimationEvent& ev) { calls.push_back("Reload@" + std::to_string(ev.layer)); }
+    };
+    struct DualGun : Gun {
+        void Events(EventMethods& e) override {
+            Gun::Events(e);
+            e("Shoot", &DualGun::ShootBoth);  // replaces the base's Shoot
+        }
+        void ShootBoth() { calls.push_back("DualGun.Shoot"); }
     };
     auto& o = SceneObject::Create("Gunman");
     auto& a = o.AddComponent<Animator>();
-    a.SetController(MakeController(OneLayer({{"Fire", Clip(0.2f, true, {{0.1f, "Shoot"}})}})));
+    a.SetController(MakeController(
+        OneLayer({{"Fire", Clip(0.2f, true, {{0.05f, "Shoot"}, {0.1f, "Reload"}, {0.15f, "Holster"}})}})));
     auto& thrower = o.AddComponent<Thrower>();
     auto& r = o.AddComponent<Recorder>();
-    a.RegisterEvent("Shoot", &thrower, &Thrower::Shoot);
-    r.Listen(a, {"Shoot"});
+    auto& dual = o.AddComponent<DualGun>();
+    auto& off = o.AddComponent<Gun>();
+    off.SetEnabled(false);
+    auto& child = SceneObject::Create("Hand");
+    child.GetTransform().SetParent(&o.GetTransform(), false);
+    auto& childGun = child.AddComponent<Gun>();
     LogCapture log;
-    Steps(6);  // past 0.1 s
+    Steps(10);  // 0.2 s: one cycle
     EXPECT_EQ(log.Count(LogLevel::Error, "no bullet"), 1);
-    EXPECT_EQ(r.events.size(), 1u);  // the next handler still ran
+    EXPECT_EQ(r.events, std::vector<std::string>{"Shoot"});  // the components after the thrower still ran
+    EXPECT_EQ(dual.calls, (std::vector<std::string>{"DualGun.Shoot", "Reload@0"}));
+    EXPECT_TRUE(off.calls.empty());       // disabled
+    EXPECT_TRUE(childGun.calls.empty());  // another object
+    EXPECT_EQ(log.Count(LogLevel::Warning, "'Holster' on 'Gunman' has no receiver"), 1);
+
     World::Get().Destroy(thrower);
+    dual.SetEnabled(false);
     Steps(10);
     EXPECT_EQ(log.Count(LogLevel::Error, "no bullet"), 1);
     EXPECT_EQ(r.events.size(), 2u);
-    a.UnregisterEvents(&r);
-    Steps(10);
-    EXPECT_EQ(r.events.size(), 2u);
-    EXPECT_EQ(log.Count(LogLevel::Warning, "'Shoot' on 'Gunman' has no receiver"), 1);
+    EXPECT_EQ(dual.calls.size(), 2u);
+    // Only disabled components declare "Reload" now: it is still declared, so no warning.
+    EXPECT_EQ(log.Count(LogLevel::Warning, "has no receiver"), 1);
 }
 
 TEST(AnimatorEvents, LayerAtWeightZeroFiresNoEvents) {
@@ -139,7 +166,6 @@ TEST(AnimatorEvents, LayerAtWeightZeroFiresNoEvents) {
     auto& a = o.AddComponent<Animator>();
     a.SetController(MakeController(j));
     auto& r = o.AddComponent<Recorder>();
-    r.Listen(a, {"Shoot"});
     Steps(10);
     EXPECT_TRUE(r.events.empty());
     a.SetLayerWeight(1, 1);
@@ -167,7 +193,6 @@ TEST(AnimatorAssets, FixtureControllersLoadOnceAndShareTheirClips) {
     // A character built from them walks forward and shoots from both hands.
     Animator& a = fixtures::MakeHumanoid("animation/Character.controller.json");
     auto& r = a.Owner().AddComponent<Recorder>();
-    r.Listen(a, {"Shoot", "FootL", "FootR"});
     r.move = true;
     a.SetFloat("Movement", 1);
     a.SetFloat("Vertical", 1);

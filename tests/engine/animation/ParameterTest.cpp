@@ -136,7 +136,6 @@ TEST(AnimatorParameters, SpeedMultiplierAndCycleOffsetParameters) {
     j["layers"][0]["states"][0]["cycleOffsetParameter"] = "Velocity";  // 0.5, read at entry
     Animator& a = MakeAnimator(j);
     auto& r = a.Owner().AddComponent<Recorder>();
-    r.Listen(a, {"Mark"});
     a.SetFloat("Rate", 2);
     Steps(10);
     auto info = a.GetCurrentAnimatorStateInfo(0);

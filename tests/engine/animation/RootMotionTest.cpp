@@ -39,7 +39,6 @@ Mover Make(const nlohmann::json& controller) {
     a.SetController(MakeController(controller));
     auto& r = o.AddComponent<Recorder>();
     r.move = true;
-    r.Listen(a, {"FootL", "FootR"});
     return {&o, &a, &r};
 }
 
