@@ -509,11 +509,15 @@ void World::Tick(double realSeconds) {
     const double step = ts.fixedDeltaTime;
     while (accumulator_ + 1e-9 >= step && step > 0) {
         accumulator_ -= step;
+        // A component enabled in the previous step (a pooled bullet fired from an animation event)
+        // starts now and takes part in this one, not only in the next frame's steps.
+        CallStarts();
         RunFixedStep();
     }
 
     RunSystems(Phase::Input);
     RunSystems(Phase::Navigation);
+    CallStarts();
     ForEachRunning("OnFrame", [](Component& c) { c.OnFrame(); });
     ResumeRoutines();
     ForEachRunning("OnLateFrame", [](Component& c) { c.OnLateFrame(); });

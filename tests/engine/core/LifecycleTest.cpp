@@ -63,6 +63,36 @@ TEST_F(Lifecycle, DisabledComponentGetsCreateButNoEnableOrStart) {
     EXPECT_EQ(Take(), (V{"a.OnEnable", "a.OnStart", "a.OnFixedStep", "a.OnFrame", "a.OnLateFrame"}));
 }
 
+TEST_F(Lifecycle, ComponentEnabledInAFixedStepStartsBeforeTheNextStepOfTheSameFrame) {
+    // In its second step it fires a pooled (disabled) bullet and makes a fresh one; in its third a
+    // late one, after which the frame has no step left.
+    struct Launcher : engine::Component {
+        Recorder* pooled = nullptr;
+        int steps = 0;
+        void OnFixedStep() override {
+            test::Journal().push_back("launch" + std::to_string(++steps));
+            if (steps == 2) {
+                pooled->SetEnabled(true);
+                AddRecorder(SceneObject::Create("Fresh"), "fresh");
+            }
+            if (steps == 3) AddRecorder(SceneObject::Create("Late"), "late");
+        }
+    };
+    auto& pooled = AddRecorder(SceneObject::Create("Pooled"), "pooled");
+    pooled.SetEnabled(false);
+    SceneObject::Create("Gun").AddComponent<Launcher>().pooled = &pooled;
+    World::Get().Tick(0.02);
+    Take();
+    World::Get().Tick(0.04);  // two fixed steps in one frame
+    EXPECT_EQ(Take(), (V{"launch2", "pooled.OnEnable", "r.OnCreate", "r.OnEnable",  // labelled after its OnCreate
+                         // step k+1 of the same frame: both start first, then run in it
+                         "pooled.OnStart", "fresh.OnStart", "pooled.OnFixedStep", "launch3", "r.OnCreate",
+                         "r.OnEnable", "fresh.OnFixedStep",
+                         // made in the frame's last step: starts before the frame callbacks
+                         "late.OnStart", "pooled.OnFrame", "fresh.OnFrame", "late.OnFrame", "pooled.OnLateFrame",
+                         "fresh.OnLateFrame", "late.OnLateFrame"}));
+}
+
 TEST_F(Lifecycle, DormantTreeRunsNoHooksUntilActivatedThenInHierarchyOrder) {
     auto& root = SceneObject::CreateDormant("Root");
     auto& child = SceneObject::CreateDormant("Child");
