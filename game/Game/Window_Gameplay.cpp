@@ -8,6 +8,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Graphic.h"
 
+#include <cstdint>
 #include <string>
 
 ENGINE_REGISTER_COMPONENT(Window_Gameplay, "Window_Gameplay")
@@ -70,7 +71,7 @@ void Window_Gameplay::Show() {
     if (debugWinLevel) SubscribeOnce(debugWinLevel->onClick, engine::Bind(this, &Window_Gameplay::GoToResultWin));
     if (debugLoseLevel) SubscribeOnce(debugLoseLevel->onClick, engine::Bind(this, &Window_Gameplay::GoToResultFail));
     if (_levelText)
-        _levelText->SetText("LEVEL " + std::to_string(PlayerStatistics::Level() + 1));
+        _levelText->SetText("LEVEL " + std::to_string(int64_t{PlayerStatistics::Level()} + 1));
     else
         engine::Log::Error("Window_Gameplay on '{}' has no level label", Owner().Name());
 }

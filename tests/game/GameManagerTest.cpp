@@ -53,6 +53,44 @@ TEST_F(GameFlow, StartsAtTheStoredLevel) {
     EXPECT_EQ(loads, (std::vector<std::string>{"Level_9"}));
 }
 
+TEST_F(GameFlow, AStoredNegativeLevelPlaysAsLevelZero) {
+    engine::KeyValueStore::Device().SetString("PlayerData", R"({"level":-5})");
+    std::vector<int> started;
+    GameManager::LevelStarted.Add([&](int level) { started.push_back(level); });
+    LogCapture log;
+    Boot();
+    EXPECT_EQ(loads, (std::vector<std::string>{"Level_0"}));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "level"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    LevelLoaded();
+    game->MenuHided();
+    EXPECT_EQ(started, (std::vector<int>{0}));
+    EXPECT_TRUE(log.Contains("Lvl started 0"));
+}
+
+TEST_F(GameFlow, TheLargestLevelStaysTheLargestAfterAWinAndStillPicksAnEntry) {
+    engine::KeyValueStore::Device().SetString("PlayerData", R"({"level":2147483647})");
+    std::vector<int> finished;
+    GameManager::LevelFinished.Add([&](bool, int, int level) { finished.push_back(level); });
+    LogCapture log;
+    Boot();
+    LevelLoaded();
+    game->MenuHided();
+    game->GoToResult(true, 1);
+    game->GoToGamePlay();
+    EXPECT_EQ(finished, (std::vector<int>{INT32_MAX}));
+    EXPECT_TRUE(log.Contains("Lvl up to 2147483647"));
+    EXPECT_EQ(PlayerStatistics::Level(), INT32_MAX);
+    // (2147483647 - 10) mod 7 + 3 = 8, both before and after the win.
+    EXPECT_EQ(loads, (std::vector<std::string>{"Level_8", "Level_8"}));
+}
+
+TEST(LevelSelection, ANegativeLevelIsALoggedErrorWithNoEntry) {
+    LogCapture log;
+    for (int level : {-1, INT32_MIN}) EXPECT_EQ(test::MakeLevels(3, 0)->GetLevel(level), nullptr) << level;
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
 TEST_F(GameFlow, ASceneMissingFromTheSceneListIsAnErrorNamingItAndNothingLoads) {
     levels->_levels[0]->sceneName = "Level_Missing";
     LogCapture log;

@@ -2,9 +2,13 @@
 
 #include "../support/TempDir.h"
 #include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/services/KeyValueStore.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using Pelkor::PlayerStats::PlayerStatistics;
 using engine::KeyValueStore;
@@ -77,12 +81,71 @@ TEST_F(Progress, MoneyIsAddedReportedAndFlooredOnRemoval) {
     EXPECT_EQ(PlayerStatistics::LastEarned(), 20);
 }
 
-TEST_F(Progress, StarsAndWrappingArithmetic) {
+TEST_F(Progress, StarsAddUpAndReset) {
     PlayerStatistics::AddStars(5);
     EXPECT_EQ(PlayerStatistics::TotalStars(), 5);
     PlayerStatistics::ResetStars();
     EXPECT_EQ(PlayerStatistics::TotalStars(), 0);
-    PlayerStatistics::AddMoney(INT32_MAX, {});
-    PlayerStatistics::AddMoney(1, {});
-    EXPECT_EQ(PlayerStatistics::Money(), INT32_MIN);  // wraps, never undefined
+}
+
+TEST(ProgressExtremes, ArithmeticSaturatesInsteadOfWrapping) {
+    using P = PlayerStatistics;
+    constexpr int kMax = INT32_MAX, kMin = INT32_MIN;
+    struct Case {
+        const char* what;
+        const char* stored;
+        std::function<void()> act;
+        int (*read)();
+        int expected;
+    };
+    const Case cases[] = {
+        {"a level past the largest", R"({"level":2147483647})", [] { P::UpLevel(); }, &P::Level, kMax},
+        {"money past the largest", R"({"money":2147483647})", [] { P::AddMoney(1, {}); }, &P::Money, kMax},
+        {"money below the smallest", R"({"money":-1})", [] { P::AddMoney(kMin, {}); }, &P::Money, kMin},
+        {"removing the smallest amount", R"({"money":0})", [] { P::RemoveMoney(kMin); }, &P::Money, kMax},
+        {"removing the largest amount from a debt", R"({"money":-2})", [] { P::RemoveMoney(kMax); }, &P::Money, 0},
+        {"stars past the largest", R"({"totalStars":2147483647})", [] { P::AddStars(1); }, &P::TotalStars, kMax},
+        {"stars below the smallest", R"({"totalStars":-1})", [] { P::AddStars(kMin); }, &P::TotalStars, kMin},
+        {"a key over the largest count", R"({"keys":2147483647})", [] { P::AddKey(); }, &P::Keys, kMax},
+        {"a key taken from the smallest count", R"({"keys":-2147483648})", [] { EXPECT_FALSE(P::RemoveKey()); },
+         &P::Keys, kMin},
+    };
+    for (const Case& c : cases) {
+        engine::ResetRegistry::ResetAll();
+        test::TempDir dir;
+        KeyValueStore::Device().SetString("PlayerData", c.stored);
+        c.act();
+        EXPECT_EQ(c.read(), c.expected) << c.what;
+    }
+}
+
+TEST(ProgressExtremes, MoneysRemovalEventCarriesTheNegatedAmountSaturated) {
+    test::TempDir dir;
+    std::vector<int> raised;
+    PlayerStatistics::MoneyUpdated().Add([&](int m, engine::Vec3) { raised.push_back(m); });
+    PlayerStatistics::RemoveMoney(INT32_MIN);
+    PlayerStatistics::RemoveMoney(INT32_MAX);
+    EXPECT_EQ(raised, (std::vector<int>{INT32_MAX, -INT32_MAX}));
+}
+
+TEST(ProgressExtremes, AStoredNegativeLevelLoadsAsZeroWithAWarning) {
+    struct Case {
+        const char* stored;
+        int level, warnings;
+    };
+    const Case cases[] = {{R"({"level":-1,"money":7})", 0, 1},
+                          {R"({"level":-2147483648,"money":7})", 0, 1},
+                          {R"({"level":0,"money":7})", 0, 0},
+                          {R"({"level":2147483647,"money":7})", INT32_MAX, 0}};
+    for (const Case& c : cases) {
+        engine::ResetRegistry::ResetAll();
+        test::TempDir dir;
+        KeyValueStore::Device().SetString("PlayerData", c.stored);
+        LogCapture log;
+        EXPECT_EQ(PlayerStatistics::Level(), c.level) << c.stored;
+        EXPECT_EQ(PlayerStatistics::Money(), 7) << c.stored;
+        EXPECT_EQ(log.Count(LogLevel::Warning, "level"), c.warnings) << c.stored;
+        const std::string record = KeyValueStore::Device().GetString("PlayerData");
+        EXPECT_EQ(record.rfind("{\"level\":" + std::to_string(c.level) + ",", 0), 0u) << record;
+    }
 }

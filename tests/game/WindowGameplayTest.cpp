@@ -32,6 +32,16 @@ TEST_F(Gameplay, TheLabelShowsTheLevelAsThePlayerCountsItAndFollowsAWin) {
     EXPECT_EQ(loads.back(), "Level_1");
 }
 
+TEST_F(Gameplay, TheLabelOfTheLargestLevelCountsPastTheIntegerRangeAndAWinKeepsIt) {
+    KeyValueStore::Device().SetString("PlayerData", R"({"level":2147483647})");
+    Boot();
+    EXPECT_EQ(LevelLabel(), "LEVEL 2147483648");
+    StartLevel();
+    Tap(Middle(*debugWin));
+    Tap(Middle(*result->_winButton));
+    EXPECT_EQ(LevelLabel(), "LEVEL 2147483648");  // the level number stays at the largest
+}
+
 TEST_F(Gameplay, TheRestartButtonIsShownOnlyWhileALevelRuns) {
     Boot();
     int restarts = 0;

@@ -3,6 +3,8 @@
 #include "Framework/PlayerStats/SaveUtil.h"
 #include "engine/core/ResetRegistry.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace Pelkor::PlayerStats {
@@ -21,8 +23,16 @@ State& S() {
 
 const bool g_reset = engine::ResetRegistry::Add([] { S() = State{}; });
 
-// 32-bit fields wrap as two's complement rather than overflowing.
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+// Every count stops at the ends of the 32-bit range instead of wrapping: a level number that wrapped
+// would turn negative and no level could be chosen for it.
+int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// The level number is never negative: a stored negative one (edited or damaged) plays as level 0.
+void MendLevel(PlayerStatistics::Data& data) {
+    if (data.level >= 0) return;
+    engine::Log::Warning("Stored '{}' has the negative level {}; it reads as 0", PlayerStatistics::DataKey, data.level);
+    data.level = 0;
+}
 
 } // namespace
 
@@ -37,6 +47,7 @@ PlayerStatistics::Data& PlayerStatistics::Record() {
             engine::Log::Info("NEW GAME STARTED");
             s.data = Data{};
         }
+        MendLevel(*s.data);
         SaveData();
     }
     return *s.data;
@@ -65,10 +76,10 @@ void PlayerStatistics::SetMoney(int v) { Record().money = v, SaveData(); }
 void PlayerStatistics::SetLastEarned(int v) { Record().lastEarned = v, SaveData(); }
 void PlayerStatistics::SetKeys(int v) { Record().keys = v, SaveData(); }
 
-void PlayerStatistics::UpLevel() { SetLevel(Wrap(int64_t{Level()} + 1)); }
+void PlayerStatistics::UpLevel() { SetLevel(Saturate(int64_t{Level()} + 1)); }
 
 void PlayerStatistics::AddKey() {
-    int k = Keys() + 1;
+    const int k = Saturate(int64_t{Keys()} + 1);
     if (k > 3) return;
     SetKeys(k);
     S().keyUpdated(Keys());
@@ -76,7 +87,7 @@ void PlayerStatistics::AddKey() {
 }
 
 bool PlayerStatistics::RemoveKey() {
-    int k = Keys() - 1;
+    const int k = Saturate(int64_t{Keys()} - 1);
     if (k < 0) return false;
     SetKeys(k);
     S().keyUpdated(Keys());
@@ -84,18 +95,18 @@ bool PlayerStatistics::RemoveKey() {
 }
 
 void PlayerStatistics::AddMoney(int collectedMoney, engine::Vec3 pos) {
-    SetMoney(Wrap(int64_t{Money()} + collectedMoney));
+    SetMoney(Saturate(int64_t{Money()} + collectedMoney));
     SetLastEarned(collectedMoney);
     S().moneyUpdated(collectedMoney, pos);
 }
 
 void PlayerStatistics::RemoveMoney(int _money) {
-    SetMoney(Wrap(int64_t{Money()} - _money));
+    SetMoney(Saturate(int64_t{Money()} - _money));
     SetMoney(std::max(Money(), 0));
-    S().moneyUpdated(Wrap(-int64_t{_money}), engine::Vec3(0));
+    S().moneyUpdated(Saturate(-int64_t{_money}), engine::Vec3(0));
 }
 
-void PlayerStatistics::AddStars(int count) { SetTotalStars(Wrap(int64_t{TotalStars()} + count)); }
+void PlayerStatistics::AddStars(int count) { SetTotalStars(Saturate(int64_t{TotalStars()} + count)); }
 void PlayerStatistics::ResetStars() { SetTotalStars(0); }
 
 } // namespace Pelkor::PlayerStats

@@ -2,8 +2,6 @@
 
 #include "engine/core/Log.h"
 
-#include <cassert>
-
 ENGINE_REGISTER_DATA_ASSET(Pelkor::Core::Levels::LevelsSetting, "Pelkor.Core.Levels.LevelsSetting")
 ENGINE_REGISTER_DATA_ASSET(Pelkor::Core::Levels::LevelsData, "Pelkor.Core.Levels.LevelsData")
 
@@ -11,8 +9,7 @@ namespace Pelkor::Core::Levels {
 
 int LevelsData::IndexOf(int level) const {
     const int n = static_cast<int>(_levels.size());
-    if (n == 0) return -1;
-    assert(level >= 0);
+    if (n == 0 || level < 0) return -1;  // the progress store never hands out a negative level
     if (level < n) return level;
     if (loopOffset < 0 || loopOffset >= n) return -1;
     return (level - n) % (n - loopOffset) + loopOffset;
