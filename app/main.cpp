@@ -1,4 +1,6 @@
 // posse: plays the game in a desktop window, or headless (--headless); --help lists the options.
+#include "app/posse/LevelLaunch.h"
+
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Host.h"
 
@@ -18,5 +20,6 @@ int main(int argc, char** argv) {
         std::fputs(engine::CommandLineHelp().c_str(), stdout);
         return 0;
     }
+    options->prepareBoot = posse::PrepareLevelLaunch;
     return engine::RunHost(*options);
 }

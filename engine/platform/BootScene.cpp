@@ -13,7 +13,7 @@ namespace engine {
 #define POSSE_CONTENT_DIR "content"
 #endif
 
-bool LoadBootScene(const HostOptions& options) {
+bool LoadBootScene(HostOptions& options) {
     std::filesystem::path root = options.contentDir.empty() ? POSSE_CONTENT_DIR : options.contentDir;
     if (!std::filesystem::is_directory(root)) {
         Log::Error("Content folder '{}' not found", root.string());
@@ -21,6 +21,7 @@ bool LoadBootScene(const HostOptions& options) {
     }
     Content::SetRoot(root);
     if (!ProjectSettings::Load()) return false;  // logged
+    if (options.prepareBoot && !options.prepareBoot(options)) return false;  // logged
     std::string scene = options.scene;
     if (scene.empty()) {
         if (ProjectSettings::Scenes().empty()) {

@@ -15,15 +15,17 @@ std::string CommandLineHelp() {
     return "Usage: posse [options]\n"
            "  --headless           run without a window or sound\n"
            "  --frames N           run N frames, then exit\n"
-           "  --scene NAME         boot the scene NAME from the scene list\n"
+           "  --scene NAME         boot the scene NAME from the scene list; a level's scene plays\n"
+           "                       that level (saved progress is left as it was)\n"
+           "  --level N            play level N (1 is the first; saved progress is left as it was)\n"
            "  --seed N             seed of the random generator (default 1)\n"
            "  --data-dir DIR       where saved data lives (default: the user's data directory)\n"
            "  --content DIR        content folder (default: the built-in one)\n"
            "  --size WxH           screen size in pixels (default 1080x1920)\n"
            "  --screenshot FILE    render offscreen and write a PNG after the last frame\n"
-           "  --autoplay           let a bot play the levels\n"
            "  --input-script FILE  feed timed pointer events from FILE (headless)\n"
            "  --quiet              print warnings and errors only\n"
+           "  --debug              show the debug controls (the gameplay window's win and lose buttons)\n"
            "  --help               show this text\n";
 }
 
@@ -40,8 +42,8 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
         };
         if (a == "--headless") {
             o.headless = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
+        } else if (a == "--debug") {
+            o.debug = true;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--help" || a == "-h") {
@@ -51,6 +53,13 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
             if (!v) return std::nullopt;
             if (!ParseNumber(*v, o.frames) || o.frames < 0) {
                 error = fmt::format("--frames: '{}' is not a frame count", *v);
+                return std::nullopt;
+            }
+        } else if (a == "--level") {
+            auto v = value("a level number");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.level) || o.level < 1) {
+                error = fmt::format("--level: '{}' is not a level number (1 is the first)", *v);
                 return std::nullopt;
             }
         } else if (a == "--seed") {
@@ -83,6 +92,10 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
             error = fmt::format("unknown option '{}' (see --help)", a);
             return std::nullopt;
         }
+    }
+    if (o.level > 0 && !o.scene.empty()) {
+        error = "--level and --scene both choose what to play; give one";
+        return std::nullopt;
     }
     return o;
 }

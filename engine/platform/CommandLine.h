@@ -1,6 +1,7 @@
 #pragma once
 // Options of the `posse` executable, parsed from the command line.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,10 +10,11 @@ namespace engine {
 
 struct HostOptions {
     bool headless = false;
-    bool autoplay = false;
     bool help = false;
+    bool debug = false;            ///< debug controls shown (the gameplay window's debug buttons)
     int frames = -1;               ///< frames to run; -1 runs until quit
     std::string scene;             ///< scene to boot; empty boots the first scene of the list
+    int level = 0;                 ///< level to play as the player counts it (from 1); 0: the saved one
     uint64_t seed = 1;
     std::string dataDir;           ///< empty: the user's data directory
     std::string contentDir;        ///< empty: the built-in content folder
@@ -20,6 +22,11 @@ struct HostOptions {
     std::string inputScript;       ///< timed pointer events fed headless
     int width = 1080, height = 1920;
     bool quiet = false;            ///< information lines off on stderr
+
+    /// Runs once the content folder and the project settings are set, before the boot scene loads;
+    /// it may change the options (the scene to boot). False stops the boot (it logged why). The game
+    /// uses it to start at a level named by `scene` or `level`.
+    std::function<bool(HostOptions&)> prepareBoot;
 };
 
 /// Parses argv; on a bad option returns nullopt and sets `error`.

@@ -11,6 +11,7 @@
 #include "engine/platform/BootScene.h"
 #include "engine/services/AndroidBridge.h"
 #include "engine/services/DataDirectory.h"
+#include "engine/services/DebugControls.h"
 #include "engine/services/KeyValueStore.h"
 
 #include <cstdio>
@@ -31,6 +32,7 @@ double Host::FixedFrameSeconds() {
 
 bool Host::Boot() {
     Log::SetStderrLevel(options_.quiet ? LogLevel::Warning : LogLevel::Info);
+    DebugControls::SetShown(options_.debug);
     Random::InitState(options_.seed);
     if (!options_.dataDir.empty()) DataDirectory::Set(options_.dataDir);
     Screen::SetSize(options_.width, options_.height);
@@ -93,11 +95,12 @@ int RunHeadless(const HostOptions& options) {
 }
 
 int RunHost(const HostOptions& options) {
+    Log::SetStderrLevel(options.quiet ? LogLevel::Warning : LogLevel::Info);  // before the first line
     if (options.headless || !options.screenshot.empty()) return RunHeadless(options);
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x || !*x) && (!wayland || !*wayland)) {
-        std::fprintf(stderr, "posse: no display found; running headless (see --help)\n");
+        Log::Info("posse: no display found; running headless (see --help)");
         return RunHeadless(options);
     }
     return RunDesktop(options);

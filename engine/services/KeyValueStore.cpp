@@ -72,9 +72,11 @@ struct KeyValueStore::Impl {
     }
 };
 
-KeyValueStore::KeyValueStore(std::filesystem::path file) : impl_(std::make_unique<Impl>()) {
+KeyValueStore::KeyValueStore(std::filesystem::path file, Backing backing) : impl_(std::make_unique<Impl>()) {
     impl_->file = std::move(file);
-    impl_->db = SqliteDatabase::Open(impl_->file, {kCreate, kColumns}, internal::SyncMode::Full, "device store");
+    impl_->db = backing == Backing::MemoryCopy
+                    ? SqliteDatabase::OpenCopy(impl_->file, {kCreate, kColumns}, "device store")
+                    : SqliteDatabase::Open(impl_->file, {kCreate, kColumns}, internal::SyncMode::Full, "device store");
     impl_->Load();
 }
 
@@ -84,6 +86,7 @@ namespace {
 struct DeviceSlot {
     std::unique_ptr<KeyValueStore> store;
     unsigned generation = 0;
+    KeyValueStore::Backing backing = KeyValueStore::Backing::File;
 };
 
 DeviceSlot& Slot() {
@@ -91,7 +94,7 @@ DeviceSlot& Slot() {
     return slot;
 }
 
-const bool g_reset = ResetRegistry::Add([] { Slot().store.reset(); });
+const bool g_reset = ResetRegistry::Add([] { Slot() = DeviceSlot{}; });
 } // namespace
 
 KeyValueStore& KeyValueStore::Device() {
@@ -99,10 +102,17 @@ KeyValueStore& KeyValueStore::Device() {
     DeviceSlot& slot = Slot();
     if (!slot.store || slot.generation != DataDirectory::Generation()) {
         slot.store.reset(); // flushes into the old directory first
-        slot.store = std::make_unique<KeyValueStore>(DataDirectory::Get() / kDeviceFileName);
+        slot.store = std::make_unique<KeyValueStore>(DataDirectory::Get() / kDeviceFileName, slot.backing);
         slot.generation = DataDirectory::Generation();
     }
     return *slot.store;
+}
+
+void KeyValueStore::KeepDeviceInMemory() {
+    DeviceSlot& slot = Slot();
+    if (slot.backing == Backing::MemoryCopy) return;
+    slot.backing = Backing::MemoryCopy;
+    slot.store.reset();  // reopened as a copy on next use
 }
 
 int KeyValueStore::GetInt(std::string_view key, int fallback) const {

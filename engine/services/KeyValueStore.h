@@ -11,7 +11,9 @@
 // values in memory (an error) and the file is left untouched.
 //
 // Device() is the process-wide store at DataDirectory::Get()/"device_store.db", opened on first use.
-// Main thread only.
+// A run that must leave the saved file as it was (one that jumps straight to a level) calls
+// KeepDeviceInMemory first: the device store is then a copy of the file in memory, read as saved,
+// written in memory only. Main thread only.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,13 +26,18 @@ public:
     static constexpr double kDefaultAutoFlushSeconds = 5.0;
     static constexpr const char* kDeviceFileName = "device_store.db";
 
-    explicit KeyValueStore(std::filesystem::path file);
+    /// Where a store's changes go: the file, or an in-memory copy of it (the file is only read).
+    enum class Backing { File, MemoryCopy };
+
+    explicit KeyValueStore(std::filesystem::path file, Backing backing = Backing::File);
     ~KeyValueStore(); ///< flushes
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     /// The process-wide store, (re)opened lazily under the current data directory.
     static KeyValueStore& Device();
+    /// From now on (until the reset registry runs) Device() is an in-memory copy of the saved file.
+    static void KeepDeviceInMemory();
 
     /// Gets return `fallback` when the key is absent or holds another type.
     int GetInt(std::string_view key, int fallback = 0) const;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/services/DebugControls.h"
 #include "engine/ui/Graphic.h"
 
 #include <cstdint>
@@ -51,6 +52,10 @@ void Window_Gameplay::OnCreate() {
         vibration->onClick += engine::Bind(this, &Window_Gameplay::VibrationHandler);
     else
         engine::Log::Error("Window_Gameplay on '{}' has no vibration button", Owner().Name());
+    // Players do not see the debug buttons; they stay wired whenever the window opens all the same.
+    if (!engine::DebugControls::Shown())
+        for (engine::Button* debug : {debugWinLevel.Get(), debugLoseLevel.Get()})
+            if (debug) debug->Owner().SetActive(false);
 }
 
 void Window_Gameplay::OnStart() {

@@ -2,6 +2,7 @@
 // debug buttons that end the level only while the window is open.
 #include "GameUiFixture.h"
 
+#include "engine/services/DebugControls.h"
 #include "engine/services/KeyValueStore.h"
 
 using namespace gameui;
@@ -123,6 +124,25 @@ TEST_F(Gameplay, TheDebugButtonsEndTheLevelOnlyWhileTheWindowIsOpen) {
     game->GoToGamePlay();
     debugWin->Press();
     EXPECT_EQ(finishes, (std::vector<bool>{false, true}));
+}
+
+TEST_F(Gameplay, WithoutDebugControlsTheDebugButtonsAreHiddenYetStillWired) {
+    DebugControls::SetShown(false);  // a player's run: no --debug
+    Boot();
+    int finishes = 0;
+    GameManager::LevelFinished.Add([&](bool, int, int) { ++finishes; });
+    StartLevel();
+    EXPECT_FALSE(debugWin->Owner().ActiveSelf());
+    EXPECT_FALSE(debugLose->Owner().ActiveSelf());
+    Tap(Middle(*debugWin));  // nothing to hit there
+    EXPECT_EQ(finishes, 0);
+    EXPECT_TRUE(CanvasOn(*gameplay));
+    // The window wired them when it opened, as it always does.
+    EXPECT_EQ(debugWin->onClick.ListenerCount(), 1u);
+    EXPECT_EQ(debugLose->onClick.ListenerCount(), 1u);
+    debugWin->Owner().SetActive(true);
+    Tap(Middle(*debugWin));
+    EXPECT_EQ(finishes, 1);
 }
 
 } // namespace

@@ -44,6 +44,7 @@ public:
         engine::HostOptions options;
         options.headless = true;
         options.quiet = true;
+        options.debug = true;  // the scenarios end levels through the debug buttons
         options.contentDir = POSSE_CONTENT_DIR;
         options.dataDir = dataDir.string();
         options.width = width;

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <system_error>
 #include <thread>
@@ -166,6 +168,56 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const
                    failure.why);
     sqlite3* db = TryOpen(":memory:", schema, sync, true, failure);
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db, true, std::string(what)));
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenCopy(const fs::path& file, const SqliteSchema& schema,
+                                                         std::string_view what) {
+    sqlite3* memory = nullptr;
+    sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE, nullptr);
+    std::error_code ec;
+    std::string why;
+    if (fs::is_regular_file(file, ec)) {
+        // Without a write-ahead log (the file was closed cleanly) the file is opened as immutable, so
+        // that reading it leaves no -wal and -shm files behind; with one, a plain read-only open
+        // still sees its changes.
+        fs::path wal = file;
+        wal += "-wal";
+        std::string name = file.string();
+        int flags = SQLITE_OPEN_READONLY;
+        if (!fs::exists(wal, ec)) {
+            std::string uri = "file:";
+            for (char c : fs::absolute(file, ec).string()) {
+                if (c == '%' || c == '?' || c == '#') uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+                else uri += c;
+            }
+            name = uri + "?immutable=1";
+            flags |= SQLITE_OPEN_URI;
+        }
+        sqlite3* source = nullptr;
+        int rc = sqlite3_open_v2(name.c_str(), &source, flags, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(source, kBusyMs);
+            if (sqlite3_backup* copy = sqlite3_backup_init(memory, "main", source, "main")) {
+                sqlite3_backup_step(copy, -1);
+                sqlite3_backup_finish(copy);
+            }
+            rc = sqlite3_errcode(memory);
+        }
+        if (rc != SQLITE_OK) why = sqlite3_errstr(rc);
+        sqlite3_close(source);
+    }
+    Failure failure;
+    if (why.empty()) {
+        failure = Prepare(memory, schema, SyncMode::Normal, true);
+        why = failure.why;
+    }
+    if (!why.empty()) {
+        Log::Warning("The {} at {} cannot be read ({}); this run starts from an empty copy and leaves the file as it is",
+                     what, file.string(), why);
+        sqlite3_close(memory);
+        memory = TryOpen(":memory:", schema, SyncMode::Normal, true, failure);
+    }
+    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(memory, true, std::string(what)));
 }
 
 SqliteDatabase::~SqliteDatabase() { sqlite3_close(db_); }

@@ -38,6 +38,11 @@ public:
     /// `what` names the store in log lines ("device store", "analytics outbox").
     static std::unique_ptr<SqliteDatabase> Open(const std::filesystem::path& file, const SqliteSchema& schema,
                                                 SyncMode sync, std::string_view what);
+    /// An in-memory database holding a copy of `file`, which is only read (never written, moved or
+    /// given -wal and -shm files). Empty, with a warning, when the file is unreadable or of the wrong
+    /// shape; empty without one when there is no file. Writes stay in memory.
+    static std::unique_ptr<SqliteDatabase> OpenCopy(const std::filesystem::path& file, const SqliteSchema& schema,
+                                                    std::string_view what);
     /// How long opening waits for a file that another program holds locked.
     static constexpr double kLockedWaitSeconds = 3.0;
     ~SqliteDatabase();

@@ -7,11 +7,13 @@ using namespace engine;
 TEST(CommandLine, ParsesEveryOption) {
     std::string err;
     auto o = ParseCommandLine({"--headless", "--frames", "30", "--scene", "Boot", "--seed", "7", "--data-dir", "/tmp/x",
-                               "--size", "540x960", "--screenshot", "a.png", "--autoplay"},
+                               "--size", "540x960", "--screenshot", "a.png", "--debug", "--quiet"},
                               err);
     ASSERT_TRUE(o) << err;
     EXPECT_TRUE(o->headless);
-    EXPECT_TRUE(o->autoplay);
+    EXPECT_TRUE(o->debug);
+    EXPECT_TRUE(o->quiet);
+    EXPECT_EQ(o->level, 0);
     EXPECT_EQ(o->frames, 30);
     EXPECT_EQ(o->scene, "Boot");
     EXPECT_EQ(o->seed, 7u);
@@ -19,6 +21,11 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(o->width, 540);
     EXPECT_EQ(o->height, 960);
     EXPECT_EQ(o->screenshot, "a.png");
+
+    o = ParseCommandLine({"--level", "4"}, err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_EQ(o->level, 4);
+    EXPECT_FALSE(o->debug);
 }
 
 TEST(CommandLine, RejectsBadInputWithAReason) {
@@ -28,7 +35,9 @@ TEST(CommandLine, RejectsBadInputWithAReason) {
     };
     for (const Case& c : {Case{{"--frames"}, "needs"}, Case{{"--frames", "ten"}, "frame count"},
                           Case{{"--frames", "-3"}, "frame count"}, Case{{"--size", "100"}, "WxH"},
-                          Case{{"--bogus"}, "unknown option"}}) {
+                          Case{{"--level", "0"}, "level number"}, Case{{"--level", "x"}, "level number"},
+                          Case{{"--level", "2", "--scene", "Level_2"}, "give one"},
+                          Case{{"--autoplay"}, "unknown option"}, Case{{"--bogus"}, "unknown option"}}) {
         std::string err;
         EXPECT_FALSE(ParseCommandLine(c.args, err));
         EXPECT_NE(err.find(c.reason), std::string::npos) << err;

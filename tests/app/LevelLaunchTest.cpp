@@ -1,0 +1,110 @@
+// `posse --scene Level_2` and `posse --level N` on the real content: the game boots around the
+// level, plays it, and the saved progress file is byte for byte what it was.
+#include "../support/TempDir.h"
+
+#include "app/posse/LevelLaunch.h"
+#include "Framework/PlayerStats/PlayerStatistics.h"
+#include "Game/GameManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Host.h"
+#include "engine/services/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+using Pelkor::PlayerStats::PlayerStatistics;
+
+namespace {
+
+std::string Bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct LevelLaunch : ::testing::Test {
+    test::TempDir dir;
+    std::filesystem::path saved = dir / engine::KeyValueStore::kDeviceFileName;
+
+    /// A saved game at level 1 (counted from 0) with money and vibration off, closed cleanly.
+    void SaveProgress() {
+        engine::KeyValueStore store(saved);
+        store.SetString(PlayerStatistics::DataKey, R"({"level":1,"totalStars":3,"money":42,"lastEarned":0,"keys":1})");
+        store.SetInt(GameManager::vibrationKey, 0);
+    }
+
+    /// Boots like `posse --headless` with the given choice, runs two seconds and quits cleanly.
+    template <class Check> void Run(engine::HostOptions options, Check check) {
+        options.headless = true;
+        options.quiet = true;
+        options.contentDir = POSSE_CONTENT_DIR;
+        options.dataDir = dir.Path().string();
+        options.prepareBoot = posse::PrepareLevelLaunch;
+        engine::Host host(options);
+        ASSERT_TRUE(host.Boot());
+        for (int i = 0; i < 120; ++i) host.Frame(engine::Host::FixedFrameSeconds());
+        check();
+        host.Shutdown();
+    }
+};
+
+TEST_F(LevelLaunch, ALevelSceneBootsTheGameAroundItOnACopyOfTheSavedProgress) {
+    SaveProgress();
+    const std::string before = Bytes(saved);
+    engine::LogCapture log;
+    engine::HostOptions options;
+    options.scene = "Level_3";
+    Run(options, [&] {
+        EXPECT_TRUE(log.Contains("Booted scene 'Boot'"));
+        EXPECT_TRUE(log.Contains("Loading level scene 'Level_3'"));
+        EXPECT_EQ(PlayerStatistics::Level(), 2);
+        EXPECT_EQ(PlayerStatistics::Money(), 42);  // the rest of the progress is the saved one
+        ASSERT_TRUE(GameManager::Instance());
+        EXPECT_FALSE(GameManager::Instance()->VibrationEnabled());
+        // The level flow saves as usual within the run.
+        GameManager::Instance()->GoToResult(true, 1);
+        GameManager::Instance()->SetVibrationEnabled(true);
+        EXPECT_EQ(PlayerStatistics::Level(), 3);
+    });
+    EXPECT_EQ(Bytes(saved), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "device_store.db-wal"));
+}
+
+TEST_F(LevelLaunch, ALevelNumberPlaysThatLevelAndLoopsPastTheEndOfTheList) {
+    struct Case {
+        int level;
+        const char* scene;
+    };
+    // The list holds three levels and loops from the second.
+    for (const Case& c : {Case{1, "Level_1"}, Case{2, "Level_2"}, Case{4, "Level_2"}, Case{5, "Level_3"}}) {
+        engine::ResetRegistry::ResetAll();
+        engine::DataDirectory::Set(dir.Path());
+        engine::LogCapture log;
+        engine::HostOptions options;
+        options.level = c.level;
+        Run(options, [&] {
+            EXPECT_TRUE(log.Contains(fmt::format("Loading level scene '{}'", c.scene))) << c.level;
+            EXPECT_EQ(PlayerStatistics::Level(), c.level - 1);
+        });
+    }
+    // No saved game existed and none was written.
+    EXPECT_FALSE(std::filesystem::exists(saved));
+}
+
+TEST_F(LevelLaunch, ASceneThatIsNoLevelBootsOnItsOwnAndSavesAsAlways) {
+    engine::LogCapture log;
+    engine::HostOptions options;
+    options.scene = "Dev";
+    Run(options, [&] {
+        EXPECT_TRUE(log.Contains("Booted scene 'Dev'"));
+        EXPECT_FALSE(log.Contains("Loading level scene"));
+        engine::KeyValueStore::Device().SetInt("probe", 1);
+    });
+    engine::KeyValueStore reopened(saved);
+    EXPECT_EQ(reopened.GetInt("probe"), 1);
+}
+
+} // namespace
