@@ -1,15 +1,50 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
+#include <string>
 
 namespace engine {
 namespace {
 LogLevel g_stderrLevel = LogLevel::Info;
 
+const char* Tag(LogLevel level) {
+    return level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
+}
+
+/// The printed log collapses a line repeated back to back into one count, so an error reported
+/// every step does not grow the output without bound. Sinks other than this one see every line.
+struct Printed {
+    std::mutex mutex;
+    LogLevel level = LogLevel::Info;
+    std::string text;
+    long repeats = 0;
+
+    void FlushRepeats() {
+        if (repeats > 0)
+            std::fprintf(stderr, "[%s] (the line above repeated %ld more times)\n", Tag(level), repeats);
+        repeats = 0;
+    }
+    ~Printed() { FlushRepeats(); }
+};
+
+Printed& LastPrinted() {
+    static Printed printed;
+    return printed;
+}
+
 void StderrSink(LogLevel level, std::string_view text) {
     if (level < g_stderrLevel) return;
-    const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
-    std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
+    Printed& last = LastPrinted();
+    std::lock_guard lock(last.mutex);
+    if (level == last.level && text == last.text && !last.text.empty()) {
+        ++last.repeats;
+        return;
+    }
+    last.FlushRepeats();
+    last.level = level;
+    last.text.assign(text);
+    std::fprintf(stderr, "[%s] %.*s\n", Tag(level), static_cast<int>(text.size()), text.data());
 }
 
 Log::Sink& CurrentSink() {
