@@ -50,6 +50,40 @@ TEST_F(Progress, UnreadableTextIsKeptAsABackupAndANewGameStarts) {
     EXPECT_EQ(KeyValueStore::Device().GetString("PlayerData.unreadable"), "{not json");
 }
 
+TEST(ProgressRecord, AWronglyTypedFieldReadsAsZeroWithAWarningAndTheOthersKeepTheirValues) {
+    struct Case {
+        const char* stored;
+        const char* loaded;      // the record written back whole
+        const char* unreadable;  // the field warned about, or nullptr
+    };
+    const Case cases[] = {
+        {R"({"level":3.0,"money":5})", R"({"level":3,"totalStars":0,"money":5,"lastEarned":0,"keys":0})", nullptr},
+        {R"({"level":-2.0,"money":5})", R"({"level":0,"totalStars":0,"money":5,"lastEarned":0,"keys":0})", nullptr},
+        {R"({"level":"3","money":5})", R"({"level":0,"totalStars":0,"money":5,"lastEarned":0,"keys":0})", "level"},
+        {R"({"level":3,"keys":null})", R"({"level":3,"totalStars":0,"money":0,"lastEarned":0,"keys":0})", "keys"},
+        {R"({"level":3.5,"keys":2})", R"({"level":0,"totalStars":0,"money":0,"lastEarned":0,"keys":2})", "level"},
+        {R"({"level":3,"money":1e10})", R"({"level":3,"totalStars":0,"money":0,"lastEarned":0,"keys":0})", "money"},
+        {R"({"level":3,"money":4294967296})", R"({"level":3,"totalStars":0,"money":0,"lastEarned":0,"keys":0})",
+         "money"},
+        {R"({"level":4,"totalStars":[1],"money":9,"lastEarned":2,"keys":1})",
+         R"({"level":4,"totalStars":0,"money":9,"lastEarned":2,"keys":1})", "totalStars"},
+    };
+    for (const Case& c : cases) {
+        engine::ResetRegistry::ResetAll();
+        test::TempDir dir;
+        auto& store = KeyValueStore::Device();
+        store.SetString("PlayerData", c.stored);
+        LogCapture log;
+        PlayerStatistics::Level();
+        EXPECT_EQ(log.Count(LogLevel::Info, "NEW GAME STARTED"), 0) << c.stored;
+        EXPECT_EQ(store.GetString("PlayerData"), c.loaded) << c.stored;
+        const bool warned = c.unreadable != nullptr;
+        EXPECT_EQ(log.Count(LogLevel::Warning, warned ? c.unreadable : "unreadable"), warned ? 1 : 0) << c.stored;
+        // The original text stays readable under the backup key whenever a value was dropped.
+        EXPECT_EQ(store.GetString("PlayerData.unreadable", "<none>"), warned ? c.stored : "<none>") << c.stored;
+    }
+}
+
 TEST_F(Progress, KeysStayBetweenZeroAndThree) {
     std::vector<int> raised;
     PlayerStatistics::KeyUpdated().Add([&](int k) { raised.push_back(k); });

@@ -4,9 +4,13 @@
 #include "engine/services/JsonRecord.h"
 #include "engine/services/KeyValueStore.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace Pelkor::PlayerStats {
 
@@ -21,19 +25,62 @@ public:
     }
 
     /// The record stored under `key`, or nothing when the key is absent or holds the empty string.
-    /// Text that is not a valid record also yields nothing; it is kept under "<key>.unreadable" first
-    /// and a warning is logged, so nothing is silently lost.
+    /// The record is read field by field, so one bad value never costs the others: a missing field
+    /// keeps its default silently, a field that cannot be read as its type takes its default with a
+    /// warning naming it. Whenever a value is dropped so, or the text is not a JSON object at all (which
+    /// yields nothing), the text is kept under "<key>.unreadable" first, so nothing is silently lost.
     template <class T> static std::optional<T> GetObjectValue(std::string_view key) {
         auto& store = engine::KeyValueStore::Device();
         std::string text = store.GetString(key, "");
         if (text.empty()) return std::nullopt;
+        const std::string backup = std::string(key) + ".unreadable";
+        if (engine::RecordFieldReader whole(text); !whole.Ok()) {
+            store.SetString(backup, text);
+            engine::Log::Warning("Stored '{}' is not readable ({}); kept it under '{}'", key, whole.Error(), backup);
+            return std::nullopt;
+        }
         T value{};
-        if (engine::FromJson(text, value)) return value;
-        std::string backup = std::string(key) + ".unreadable";
-        store.SetString(backup, text);
-        engine::Log::Warning("Stored '{}' is not readable; kept it under '{}'", key, backup);
-        return std::nullopt;
+        FieldByField reader{key, text, backup};
+        value.Fields(reader);
+        if (reader.dropped) store.SetString(backup, text);
+        return value;
     }
+
+private:
+    struct FieldByField {
+        std::string_view key, text, backup;
+        bool dropped = false;
+
+        template <class F> void operator()(std::string_view name, F& field) {
+            engine::RecordFieldReader reader(text);  // a fresh reader: an earlier bad field stops none
+            F value{};
+            reader(name, value);
+            if (reader.Ok() || ReadIntegral(name, value)) {
+                field = std::move(value);
+                return;
+            }
+            field = F{};
+            dropped = true;
+            engine::Log::Warning("Stored '{}': {}; it reads as {}, the text is kept under '{}'", key, reader.Error(),
+                                 std::is_arithmetic_v<F> ? "0" : "empty", backup);
+        }
+
+        /// An integer written as a float (3.0) is that integer.
+        template <class F> bool ReadIntegral(std::string_view name, F& out) const {
+            if constexpr (std::is_same_v<F, int> || std::is_same_v<F, std::int64_t>) {
+                engine::RecordFieldReader reader(text);
+                double d = 0;
+                reader(name, d);
+                // The range is [-2^(N-1), 2^(N-1)), both ends exact as doubles.
+                constexpr double lo = static_cast<double>(std::numeric_limits<F>::min());
+                if (!reader.Ok() || std::trunc(d) != d || d < lo || d >= -lo) return false;
+                out = static_cast<F>(d);
+                return true;
+            } else {
+                return false;
+            }
+        }
+    };
 };
 
 } // namespace Pelkor::PlayerStats
