@@ -167,6 +167,7 @@ void FrameBuilder::Build(Frame& out) {
                     out.shadows.push_back({Vec3(anchor.x, t.Position().y, anchor.z), std::max(radius, 0.25f)});
                 }
             } else if (auto* sp = dynamic_cast<const SpriteRenderer*>(r)) {
+                if (!sp->HasArea()) continue;
                 SpriteDraw d;
                 d.sprite = sp->sprite.get();
                 d.material = r->MaterialFor(0);

@@ -28,6 +28,12 @@ public:
     void SetSize(Vec2 size) { size_ = size; }
     /// What is drawn: `size` in Sliced/Tiled mode, the sprite's size in Simple mode.
     Vec2 DrawnSize() const;
+    /// False when the drawn size has no positive width or height: such a sprite draws nothing (a
+    /// negative size never draws mirrored; flipX/flipY mirror).
+    bool HasArea() const {
+        Vec2 s = DrawnSize();
+        return s.x > 0 && s.y > 0;
+    }
 
     void Fields(FieldVisitor& v) override;
 

@@ -173,6 +173,13 @@ TEST(DrawList, SpritesSortByOrderThenBackToFrontAndHonourDrawSize) {
     EXPECT_EQ(far.DrawnSize(), Vec2(7, 3));
     EXPECT_EQ(near.DrawnSize(), Vec2(2, 1));
     (void)top;
+
+    // A sized sprite with no positive width or height is left out (it would draw mirrored).
+    for (Vec2 empty : {Vec2(-2, 3), Vec2(0, 3), Vec2(2, 0)}) {
+        make("Empty", 10, 0, SpriteDrawMode::Sliced).SetSize(empty);
+        b.Build(f);
+        EXPECT_EQ(f.sprites.size(), 3u) << empty.x << " x " << empty.y;
+    }
 }
 
 TEST(DrawList, ParticlesAndThe2DListReachTheFrame) {
