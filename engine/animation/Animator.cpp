@@ -73,7 +73,7 @@ detail::ParameterValue* Param(detail::AnimatorRuntime& rt, int id, AnimatorParam
         if (rt.WarnOnce(id)) Log::Warning("Animator on '{}': parameter {} does not exist", a.Owner().Name(), id);
         return nullptr;
     }
-    const AnimatorParameter& p = rt.c->parameters[static_cast<size_t>(i)];
+    const AnimatorParameter& p = rt.ParamDef(i);
     bool ok = p.type == want || (want == AnimatorParameterType::Bool && p.type == AnimatorParameterType::Trigger);
     if (!ok) {
         if (rt.WarnOnce(id ^ 0x5bd1e995))
@@ -81,7 +81,7 @@ detail::ParameterValue* Param(detail::AnimatorRuntime& rt, int id, AnimatorParam
                          TypeText(want));
         return nullptr;
     }
-    return &rt.params[static_cast<size_t>(i)];
+    return &rt.Param(i);
 }
 } // namespace
 
@@ -148,7 +148,7 @@ int Animator::GetLayerIndex(std::string_view name) const {
 float Animator::GetLayerWeight(int layer) const {
     auto* rt = Runtime();
     if (!rt->Ensure() || layer < 0 || layer >= static_cast<int>(rt->layers.size())) return 0;
-    return layer == 0 ? 1.0f : rt->layers[static_cast<size_t>(layer)].weight;
+    return layer == 0 ? 1.0f : rt->Layer(layer).weight;
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
@@ -157,7 +157,7 @@ void Animator::SetLayerWeight(int layer, float weight) {
         Log::Warning("Animator on '{}': no layer {}", Owner().Name(), layer);
         return;
     }
-    rt->layers[static_cast<size_t>(layer)].weight = math::Clamp01(weight);
+    rt->Layer(layer).weight = math::Clamp01(weight);
 }
 
 // ---- states ----
@@ -180,7 +180,7 @@ void Animator::Request(int stateHash, int layer, int kind, float time, float dur
             Log::Warning("Animator on '{}': state {} could not be found in layer {}", Owner().Name(), stateHash, layer);
         return;
     }
-    detail::StateRequest& r = rt->layers[static_cast<size_t>(rt->c->states[static_cast<size_t>(s)].layer)].pending;
+    detail::StateRequest& r = rt->Layer(rt->State(s).layer).pending;
     r.kind = kind == kPlay ? detail::RequestKind::Play : detail::RequestKind::CrossFade;
     r.state = s;
     r.time = time;
@@ -208,11 +208,11 @@ bool Animator::HasState(int layer, int stateHash) const {
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     auto* rt = Runtime();
     if (!rt->Ensure() || layer < 0 || layer >= static_cast<int>(rt->layers.size())) return {};
-    const detail::LayerRuntime& L = rt->layers[static_cast<size_t>(layer)];
+    const detail::LayerRuntime& L = rt->Layer(layer);
     if (L.current.Active()) return rt->Info(L.current);
     // Not evaluated yet: the default state, about to start.
-    int s = rt->c->layers[static_cast<size_t>(layer)].defaultState;
-    const AnimatorState& st = rt->c->states[static_cast<size_t>(s)];
+    int s = rt->LayerDef(layer).defaultState;
+    const AnimatorState& st = rt->State(s);
     AnimatorStateInfo info;
     info.fullPathHash = st.fullHash;
     info.shortNameHash = st.shortHash;
@@ -226,14 +226,14 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
     auto* rt = Runtime();
     if (!rt->Ensure() || layer < 0 || layer >= static_cast<int>(rt->layers.size())) return {};
-    const detail::LayerRuntime& L = rt->layers[static_cast<size_t>(layer)];
+    const detail::LayerRuntime& L = rt->Layer(layer);
     return L.fading ? rt->Info(L.next) : AnimatorStateInfo{};
 }
 
 bool Animator::IsInTransition(int layer) const {
     auto* rt = Runtime();
     if (!rt->Ensure() || layer < 0 || layer >= static_cast<int>(rt->layers.size())) return false;
-    return rt->layers[static_cast<size_t>(layer)].fading;
+    return rt->Layer(layer).fading;
 }
 
 // ---- root motion and look-at ----

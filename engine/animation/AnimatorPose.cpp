@@ -60,7 +60,7 @@ void PoseBuffer::Clear() {
 // ---- root motion ----
 
 void AnimatorRuntime::AccumulateRoot(const Playback& pb, float share) {
-    const AnimatorState& s = c->states[static_cast<size_t>(pb.state)];
+    const AnimatorState& s = State(pb.state);
     for (size_t i = 0; i < s.leafClips.size(); ++i) {
         float w = share * pb.leafWeights[i];
         if (w < kMinWeight) continue;
@@ -118,7 +118,7 @@ void AnimatorRuntime::EvaluatePose() {
 }
 
 void AnimatorRuntime::Sample(const Playback& pb, float weight, bool additive) {
-    const AnimatorState& s = c->states[static_cast<size_t>(pb.state)];
+    const AnimatorState& s = State(pb.state);
     float phase = pb.time + pb.cycleOffset;
     for (size_t leaf = 0; leaf < s.leafClips.size(); ++leaf) {
         float w = weight * pb.leafWeights[leaf];
@@ -158,7 +158,7 @@ void AnimatorRuntime::Sample(const Playback& pb, float weight, bool additive) {
 }
 
 void AnimatorRuntime::Compose(int li, float w) {
-    const AnimatorLayer& layer = c->layers[static_cast<size_t>(li)];
+    const AnimatorLayer& layer = LayerDef(li);
     const PoseBuffer& p = layerPose;
     bool additive = layer.blending == LayerBlending::Additive;
     for (size_t ch = 0; ch < bones.size(); ++ch) {

@@ -124,13 +124,13 @@ void AnimatorRuntime::Step(float dt) {
 // ---- requests ----
 
 void AnimatorRuntime::ApplyRequest(int li) {
-    LayerRuntime& L = layers[static_cast<size_t>(li)];
+    LayerRuntime& L = Layer(li);
     StateRequest r = L.pending;
     L.pending = {};
     if (!L.current.Active()) {
         // First evaluation: a request made before it replaces the default state.
         if (r.kind == RequestKind::None)
-            Enter(L.current, li, c->layers[static_cast<size_t>(li)].defaultState, 0);
+            Enter(L.current, li, LayerDef(li).defaultState, 0);
         else
             Enter(L.current, li, r.state, r.time == Animator::kDefaultTime ? 0 : r.time);
         return;
@@ -140,7 +140,7 @@ void AnimatorRuntime::ApplyRequest(int li) {
 }
 
 void AnimatorRuntime::PlayNow(int li, int state, float time) {
-    LayerRuntime& L = layers[static_cast<size_t>(li)];
+    LayerRuntime& L = Layer(li);
     if (time == Animator::kDefaultTime) {
         if (L.fading && L.next.state == state) {  // jump to the end of the fade
             Exit(L.current, li);
@@ -163,9 +163,9 @@ void AnimatorRuntime::PlayNow(int li, int state, float time) {
 }
 
 void AnimatorRuntime::CrossFadeNow(int li, int state, float duration, bool fixedDuration, float offset) {
-    LayerRuntime& L = layers[static_cast<size_t>(li)];
+    LayerRuntime& L = Layer(li);
     if (L.fading && L.next.state == state) return;  // already fading there
-    const AnimatorState& dest = c->states[static_cast<size_t>(state)];
+    const AnimatorState& dest = State(state);
     float seconds = duration;
     if (!fixedDuration) {
         ComputeLeafWeights(dest, scratchWeights);
@@ -187,12 +187,12 @@ void AnimatorRuntime::CrossFadeNow(int li, int state, float duration, bool fixed
 }
 
 void AnimatorRuntime::Enter(Playback& pb, int li, int state, float time) {
-    const AnimatorState& s = c->states[static_cast<size_t>(state)];
+    const AnimatorState& s = State(state);
     pb.state = state;
     pb.time = pb.previous = time;
     pb.fresh = true;
-    pb.cycleOffset = s.cycleOffsetParameter >= 0 ? params[static_cast<size_t>(s.cycleOffsetParameter)].f : s.cycleOffset;
-    pb.speed = s.speed * (s.speedParameter >= 0 ? params[static_cast<size_t>(s.speedParameter)].f : 1.0f);
+    pb.cycleOffset = s.cycleOffsetParameter >= 0 ? Param(s.cycleOffsetParameter).f : s.cycleOffset;
+    pb.speed = s.speed * (s.speedParameter >= 0 ? Param(s.speedParameter).f : 1.0f);
     ComputeLeafWeights(s, pb.leafWeights);
     pb.length = StateLength(s, pb.leafWeights);
     CallHooks(state, li, Info(pb), true);
@@ -220,7 +220,7 @@ void AnimatorRuntime::CallHooks(int state, int li, const AnimatorStateInfo& info
 // ---- stepping ----
 
 void AnimatorRuntime::AdvanceLayer(int li, float dt) {
-    LayerRuntime& L = layers[static_cast<size_t>(li)];
+    LayerRuntime& L = Layer(li);
     if (!L.current.Active()) return;
     bool events = li == 0 || L.weight > 0;
     if (L.fading) {
@@ -241,10 +241,10 @@ void AnimatorRuntime::AdvanceLayer(int li, float dt) {
 }
 
 void AnimatorRuntime::Advance(Playback& pb, int li, float dt, bool events, float rootShare) {
-    const AnimatorState& s = c->states[static_cast<size_t>(pb.state)];
+    const AnimatorState& s = State(pb.state);
     ComputeLeafWeights(s, pb.leafWeights);
     pb.length = StateLength(s, pb.leafWeights);
-    pb.speed = s.speed * (s.speedParameter >= 0 ? params[static_cast<size_t>(s.speedParameter)].f : 1.0f);
+    pb.speed = s.speed * (s.speedParameter >= 0 ? Param(s.speedParameter).f : 1.0f);
     pb.previous = pb.time;
     pb.time += pb.speed * owner.speed * dt / pb.length;
     if (events) CollectEvents(pb, li);
@@ -254,8 +254,8 @@ void AnimatorRuntime::Advance(Playback& pb, int li, float dt, bool events, float
 
 bool AnimatorRuntime::ConditionsHold(const AnimatorTransition& t) const {
     for (const TransitionCondition& k : t.conditions) {
-        const ParameterValue& v = params[static_cast<size_t>(k.parameter)];
-        AnimatorParameterType type = c->parameters[static_cast<size_t>(k.parameter)].type;
+        const ParameterValue& v = Param(k.parameter);
+        AnimatorParameterType type = ParamDef(k.parameter).type;
         bool isFloat = type == AnimatorParameterType::Float;
         bool ok = false;
         switch (k.mode) {
@@ -272,9 +272,9 @@ bool AnimatorRuntime::ConditionsHold(const AnimatorTransition& t) const {
 }
 
 void AnimatorRuntime::CheckTransitions(int li) {
-    LayerRuntime& L = layers[static_cast<size_t>(li)];
+    LayerRuntime& L = Layer(li);
     if (L.fading || !L.current.Active()) return;
-    const AnimatorState& s = c->states[static_cast<size_t>(L.current.state)];
+    const AnimatorState& s = State(L.current.state);
     for (const AnimatorTransition& t : s.transitions) {
         if (t.hasExitTime) {
             float e = t.exitTime, a = L.current.previous, b = L.current.time;
@@ -284,8 +284,8 @@ void AnimatorRuntime::CheckTransitions(int li) {
         }
         if (!ConditionsHold(t)) continue;
         for (const TransitionCondition& k : t.conditions)
-            if (c->parameters[static_cast<size_t>(k.parameter)].type == AnimatorParameterType::Trigger)
-                params[static_cast<size_t>(k.parameter)].b = false;
+            if (ParamDef(k.parameter).type == AnimatorParameterType::Trigger)
+                Param(k.parameter).b = false;
         CrossFadeNow(li, t.destination, t.duration, t.fixedDuration, t.offset);
         return;
     }
@@ -370,7 +370,7 @@ bool AnimatorRuntime::StateLoops(const AnimatorState& s) const {
 AnimatorStateInfo AnimatorRuntime::Info(const Playback& pb) const {
     AnimatorStateInfo info;
     if (!pb.Active()) return info;
-    const AnimatorState& s = c->states[static_cast<size_t>(pb.state)];
+    const AnimatorState& s = State(pb.state);
     info.fullPathHash = s.fullHash;
     info.shortNameHash = s.shortHash;
     info.normalizedTime = pb.time;
@@ -383,7 +383,7 @@ AnimatorStateInfo AnimatorRuntime::Info(const Playback& pb) const {
 // ---- events ----
 
 void AnimatorRuntime::CollectEvents(const Playback& pb, int li) {
-    const AnimatorState& s = c->states[static_cast<size_t>(pb.state)];
+    const AnimatorState& s = State(pb.state);
     if (s.leafClips.empty()) return;
     // Blend trees: the events of the heaviest clip fire.
     size_t leaf = 0;

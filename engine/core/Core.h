@@ -1,6 +1,8 @@
 #pragma once
 // The engine core in one include: objects, components, transforms, handles, the frame, routines,
-// events, animation-event methods, time, random numbers, the log, layers, serialized fields and the type registry.
+// events, animation-event methods, time, random numbers, the log, assertions, layers, serialized fields and the
+// type registry.
+#include "engine/core/Assert.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"

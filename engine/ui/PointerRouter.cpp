@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -114,15 +115,21 @@ template <class R> SceneObject* FindUp(SceneObject* from) {
 /// The receivers are listed first: a receiver may add, disable or destroy components meanwhile.
 template <class R, class Call> void Send(SceneObject* o, const char* hook, Call call) {
     if (!o) return;
-    constexpr int kMax = 16;
-    Component* list[kMax];
-    int n = 0;
+    // Receivers past the fixed part (rare: that many handlers on one object) spill to the heap.
+    constexpr size_t kFixed = 16;
+    Component* fixed[kFixed];
+    std::vector<Component*> spill;
+    size_t n = 0;
     for (auto& c : o->Components()) {
-        if (n == kMax) break;
-        if (!c->PendingDestroy() && c->IsActiveAndEnabled() && dynamic_cast<R*>(c.get())) list[n++] = c.get();
+        if (c->PendingDestroy() || !c->IsActiveAndEnabled() || !dynamic_cast<R*>(c.get())) continue;
+        if (n < kFixed)
+            fixed[n] = c.get();
+        else
+            spill.push_back(c.get());
+        ++n;
     }
-    for (int i = 0; i < n; ++i) {
-        Component* c = list[i];
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = i < kFixed ? fixed[i] : spill[i - kFixed];
         if (c->IsDestroyedHandle() || c->PendingDestroy() || !c->IsActiveAndEnabled()) continue;
         World::Guarded(c, hook, [&] { call(*dynamic_cast<R*>(c)); });
     }

@@ -3,6 +3,7 @@
 // properties, pose buffers, queued events and the look-at rig. Everything is sized when the
 // controller is set or bound, so an evaluation allocates nothing.
 #include "engine/animation/Animator.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
@@ -126,6 +127,30 @@ struct AnimatorRuntime {
     float gravityWeight = 0;
 
     std::vector<int> warned;  ///< hashes already warned about
+
+    // Checked indices: each one the loader or the state machine computed, so a bad one is a bug.
+    LayerRuntime& Layer(int i) {
+        ENGINE_ASSERT(i >= 0 && static_cast<size_t>(i) < layers.size(), "layer index outside the controller");
+        return layers[static_cast<size_t>(i)];
+    }
+    const AnimatorLayer& LayerDef(int i) const {
+        ENGINE_ASSERT(i >= 0 && static_cast<size_t>(i) < c->layers.size(), "layer index outside the controller");
+        return c->layers[static_cast<size_t>(i)];
+    }
+    const AnimatorState& State(int i) const {
+        ENGINE_ASSERT(i >= 0 && static_cast<size_t>(i) < c->states.size(), "state index outside the controller");
+        return c->states[static_cast<size_t>(i)];
+    }
+    ParameterValue& Param(int i) {
+        ENGINE_ASSERT(i >= 0 && static_cast<size_t>(i) < params.size(), "parameter index outside the controller");
+        return params[static_cast<size_t>(i)];
+    }
+    const ParameterValue& Param(int i) const { return const_cast<AnimatorRuntime*>(this)->Param(i); }
+    const AnimatorParameter& ParamDef(int i) const {
+        ENGINE_ASSERT(i >= 0 && static_cast<size_t>(i) < c->parameters.size(),
+                      "parameter index outside the controller");
+        return c->parameters[static_cast<size_t>(i)];
+    }
 
     bool Ensure();
     void Init();

@@ -1,5 +1,7 @@
 #include "UiFixture.h"
 
+#include <algorithm>
+
 using namespace engine;
 using namespace uitest;
 using Log_ = std::vector<std::string>;
@@ -79,6 +81,17 @@ TEST(PointerRouting, BubblingSkipsDisabledReceiversAndReachesEveryEnabledOneOnTh
     Record<PressRecorder>(outer, log, "Outer2");
     Tap(0, {50, 50});
     EXPECT_EQ(log, (Log_{"Outer1:Down", "Outer2:Down", "Outer1:Click", "Outer2:Click"}));
+}
+
+TEST(PointerRouting, EveryReceiverOnACrowdedObjectGetsTheEvent) {
+    Log_ log;
+    auto& canvas = MakeCanvas();
+    auto& box = MakeBox(canvas, "Box", 0, 0, 100, 100);
+    constexpr int kReceivers = 40;  // well past the router's fixed list
+    for (int i = 0; i < kReceivers; ++i) Record<PressRecorder>(box, log, "R");
+    Tap(0, {50, 50});
+    EXPECT_EQ(std::count(log.begin(), log.end(), "R:Down"), kReceivers);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "R:Click"), kReceivers);
 }
 
 namespace {
