@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         contentgen::WriteMenuArt();
         contentgen::WriteSounds();
         contentgen::WriteShowcase();
+        contentgen::WriteCrowdTemplates();
         contentgen::WriteLevelScenes();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "contentgen: %s\n", e.what());

@@ -5,7 +5,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,8 +31,6 @@ public:
     /// Layer 0..31 (named in the project settings; 0 is "Default").
     int Layer() const { return layer_; }
     void SetLayer(int layer);
-    /// Counts layer changes of every object, so caches keyed on layers know when to refresh.
-    static uint64_t LayerChanges();
 
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }

@@ -144,9 +144,11 @@ bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction
     float len = glm::length(direction);
     if (!(len > 0) || !(maxDistance > 0)) return false;
     float distance = std::min(maxDistance, kLongest);
-    SphereVolume sphere(origin, radius);
+    btSphereShape sphere(std::max(radius, 1e-6f));
+    btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+    btTransform to(btQuaternion::getIdentity(), ToBt(origin + direction / len * distance));
     physics_internal::SweepHit h;
-    if (!Synced().Sweep(sphere.volume, ToBt(direction / len * distance), MakeFilter(mask, triggers), h)) return false;
+    if (!Synced().Sweep(sphere, from, to, MakeFilter(mask, triggers), h)) return false;
     return FillHit(h, distance, hit);
 }
 

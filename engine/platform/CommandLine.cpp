@@ -24,6 +24,7 @@ std::string CommandLineHelp() {
            "  --size WxH           screen size in pixels (default 1080x1920)\n"
            "  --screenshot FILE    render offscreen and write a PNG after the last frame\n"
            "  --input-script FILE  feed timed pointer events from FILE (headless)\n"
+           "  --report FILE        write a JSON report of the run's end state (docs/run-report.md)\n"
            "  --quiet              print warnings and errors only\n"
            "  --debug              show the debug controls (the gameplay window's win and lose buttons)\n"
            "  --help               show this text\n";
@@ -79,13 +80,14 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
         } else if (a == "--scene" || a == "--data-dir" || a == "--content" || a == "--screenshot" ||
-                   a == "--input-script") {
+                   a == "--input-script" || a == "--report") {
             auto v = value("a value");
             if (!v) return std::nullopt;
             std::string& field = a == "--scene" ? o.scene
                                  : a == "--data-dir" ? o.dataDir
                                  : a == "--content" ? o.contentDir
                                  : a == "--screenshot" ? o.screenshot
+                                 : a == "--report" ? o.report
                                                        : o.inputScript;
             field = *v;
         } else {

@@ -20,6 +20,7 @@ struct HostOptions {
     std::string contentDir;        ///< empty: the built-in content folder
     std::string screenshot;        ///< PNG written after the last frame
     std::string inputScript;       ///< timed pointer events fed headless
+    std::string report;            ///< JSON report of the run's end state, written at shutdown
     int width = 1080, height = 1920;
     bool quiet = false;            ///< information lines off on stderr
 

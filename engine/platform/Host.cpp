@@ -1,4 +1,5 @@
 #include "engine/platform/Host.h"
+#include "engine/platform/RunReport.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -59,6 +60,7 @@ void Host::Frame(double seconds) {
 void Host::Shutdown() {
     if (!booted_) return;
     booted_ = false;
+    if (!options_.report.empty()) RunReport::Write(options_.report, options_.seed);
     // A clean quit: every scene, survivors included, gets OnDisable and OnDestroy, then the store
     // reaches the disk.
     World& world = World::Get();

@@ -85,10 +85,14 @@ void GameManager::SetUp() {
     }
     auto setting = _levelsData->GetLevel(PlayerStatistics::Level());
     if (!setting) return;
+    loading_ = true;
     if (LevelBuilder* builder = LevelBuilder::Instance()) builder->SetUpLevel(*setting);
 }
 
 void GameManager::CharacterSpawnHandler(Ostrane::Runtime::CharacterSystem::Character&) {
+    levelEnded_ = false;
+    levelStarted_ = false;
+    loading_ = false;
     if (_apearsOnlyFirstLvlAfterRestart) {
         if (_firstGame) {
             _firstGame = false;
@@ -112,12 +116,19 @@ void GameManager::ShowMenu() {
 void GameManager::MenuHided() { Play(); }
 
 void GameManager::Play() {
+    levelStarted_ = true;
     const int level = PlayerStatistics::Level();
     LevelStarted(level);
     engine::Log::Info("Lvl started {}", level);
 }
 
 void GameManager::GoToResult(bool win, int place) {
+    if (levelEnded_) {
+        engine::Log::Warning("GameManager: the level has already ended; GoToResult({}, {}) is ignored",
+                             win ? "True" : "False", place);
+        return;
+    }
+    levelEnded_ = true;
     LevelFinished(win, place, PlayerStatistics::Level());
     won_ = win;
     WinEvent(win);
@@ -137,6 +148,7 @@ void GameManager::GoToGamePlay() {
 }
 
 void GameManager::RestartLevel() {
+    levelEnded_ = true;  // a death delay running out during the reload must not end the new level
     LevelRestart(PlayerStatistics::Level());
     if (auto* windows = Windows_()) windows->Show(Windows::Gameplay, false);
     SetUp();
@@ -154,4 +166,21 @@ void GameManager::SetVibrationEnabled(bool value) {
     auto& store = engine::KeyValueStore::Device();
     store.SetInt(vibrationKey, value ? 1 : 0);
     store.Flush();
+}
+
+GameManager::LevelState GameManager::State() const {
+    if (loading_) return LevelState::Loading;
+    if (levelEnded_) return won_ ? LevelState::Won : LevelState::Lost;
+    if (levelStarted_) return LevelState::Playing;
+    return LevelBuilder::Instance() && LevelBuilder::Instance()->Character() ? LevelState::Menu : LevelState::Loading;
+}
+
+const char* GameManager::LevelStateName(LevelState state) {
+    switch (state) {
+    case LevelState::Menu: return "menu";
+    case LevelState::Playing: return "playing";
+    case LevelState::Won: return "won";
+    case LevelState::Lost: return "lost";
+    default: return "loading";
+    }
 }

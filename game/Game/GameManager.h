@@ -15,6 +15,9 @@
 class GameManager : public SingletonComponent<GameManager> {
 public:
     enum class TargetFrameRate { FPS_30 = 30, FPS_60 = 60 };
+    /// Where the current level stands, for reports and tools.
+    enum class LevelState { Loading, Menu, Playing, Won, Lost };
+    static const char* LevelStateName(LevelState state);
 
     /// Device-store key of the vibration flag (1 on, 0 off; absent means on).
     static constexpr const char* vibrationKey = "vibration_enabled";
@@ -30,8 +33,12 @@ public:
     void MenuHided();
     void RestartLevel();
     void GoToGamePlay();
-    /// Ends the current level (every call does it again: nothing records that it already ended).
+    /// Ends the current level. A level ends once: later calls (a late hit, a death re-raised, a
+    /// loss after a win) log a warning and change nothing until the next level's crowd registers.
     void GoToResult(bool win, int place);
+    /// Whether the current level has ended (and not yet been replaced by a registered crowd).
+    bool LevelEnded() const { return levelEnded_; }
+    LevelState State() const;
 
     bool VibrationEnabled() const { return vibrationEnabled; }
     /// Stores the flag and writes it to the device store at once.
@@ -68,4 +75,7 @@ private:
     bool won_ = false;
     int place_ = 0;
     bool subscribed_ = false;
+    bool levelEnded_ = false;
+    bool levelStarted_ = false;
+    bool loading_ = false;  ///< a level scene was asked for and its crowd has not registered yet
 };

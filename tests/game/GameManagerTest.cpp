@@ -185,6 +185,7 @@ TEST_F(GameFlow, ALossIsReplayedUnlessRestartOnLoseIsCleared) {
     EXPECT_EQ(log.Count(LogLevel::Info, "Lvl up to "), 0);
     game->GoToGamePlay();
     EXPECT_EQ(loads, (std::vector<std::string>{"Level_0", "Level_0"}));
+    LevelLoaded();
 
     game->_restartOnLose = false;
     game->GoToResult(false, 1);
@@ -203,6 +204,7 @@ TEST_F(GameFlow, ResultReplacesTheOtherWindowsUnlessShownOverGameplay) {
     game->GoToGamePlay();
     EXPECT_TRUE(Open(gameplay));
     EXPECT_FALSE(Open(result));
+    LevelLoaded();
 
     game->_showResultOverGamePlay = true;
     game->GoToResult(true, 1);
@@ -211,14 +213,50 @@ TEST_F(GameFlow, ResultReplacesTheOtherWindowsUnlessShownOverGameplay) {
     EXPECT_TRUE(gameplay->Canvas()->Enabled());
 }
 
-TEST_F(GameFlow, GoToResultKeepsNoRecordAndAdvancesOnEveryCall) {
+// A level ends once: whatever calls GoToResult again (a death re-raised, a late hit after a win,
+// a death delay ending during a restart) is ignored until the next level's crowd registers.
+TEST_F(GameFlow, ALevelEndsOnceUntilTheNextCrowdRegisters) {
+    struct Case {
+        const char* name;
+        std::function<void(GameManager&)> between;  ///< after the first end, before the late calls
+        std::vector<bool> lateCalls;
+    };
+    const Case cases[] = {
+        {"death re-raised", [](GameManager&) {}, {false, false, false}},
+        {"loss after a win", [](GameManager&) {}, {false}},
+        {"delay ending after a restart", [](GameManager& g) { g.RestartLevel(); }, {false}},
+    };
     Boot();
+    LogCapture log;
+    int finished = 0;
+    GameManager::LevelFinished.Add([&](bool, int, int) { ++finished; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelLoaded();  // a new level: it can end
+        finished = 0;
+        log.Clear();
+        const int before = PlayerStatistics::Level();
+        game->GoToResult(std::string(c.name) == "loss after a win", 1);
+        c.between(*game);
+        for (bool win : c.lateCalls) game->GoToResult(win, 1);
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(log.Count(LogLevel::Warning, "GameManager: the level has already ended"),
+                  static_cast<int>(c.lateCalls.size()));
+        EXPECT_LE(PlayerStatistics::Level(), before + 1);
+    }
+}
+
+TEST_F(GameFlow, TheDebugWinWhileTheMenuWaitsEndsTheLevelOnce) {
+    Boot();
+    LevelLoaded();  // the menu waits for a tap
+    ASSERT_TRUE(Open(menu));
     int finished = 0;
     GameManager::LevelFinished.Add([&](bool, int, int) { ++finished; });
     game->GoToResult(true, 1);
     game->GoToResult(true, 1);
-    EXPECT_EQ(finished, 2);
-    EXPECT_EQ(PlayerStatistics::Level(), 2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(PlayerStatistics::Level(), 1);
+    EXPECT_TRUE(Open(result));
 }
 
 TEST_F(GameFlow, RestartRaisesRestartNeverFinishedAndReloadsTheSameLevel) {

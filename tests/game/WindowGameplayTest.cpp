@@ -122,6 +122,7 @@ TEST_F(Gameplay, TheDebugButtonsEndTheLevelOnlyWhileTheWindowIsOpen) {
     debugLose->Press();
     EXPECT_EQ(finishes, std::vector<bool>{false});
     game->GoToGamePlay();
+    LevelLoaded();  // the next level's crowd registers: that level can end again
     debugWin->Press();
     EXPECT_EQ(finishes, (std::vector<bool>{false, true}));
 }

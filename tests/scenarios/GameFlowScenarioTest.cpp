@@ -22,14 +22,6 @@ namespace {
 
 using namespace scenario;
 
-/// Stored analytics events whose JSON text names the event `name`.
-std::vector<std::string> Events(const std::string& name) {
-    std::vector<std::string> out;
-    for (auto& e : engine::Analytics::Instance().StoredEvents(100))
-        if (e.find("\"name\":\"" + name + "\"") != std::string::npos) out.push_back(e);
-    return out;
-}
-
 std::string TextOf(const std::string& path) {
     engine::SceneObject* o = Find(path);
     auto* text = o ? o->GetComponent<engine::Text>() : nullptr;
@@ -46,7 +38,7 @@ TEST(GameFlowScenario, AFirstRunBootsIntoTheFirstLevelAndTheMenuWaitsForATap) {
 
     EXPECT_EQ(LoadedLevel(), "Level_1");
     EXPECT_EQ(Lines(log, "Loading level scene 'Level_1'"), 1);
-    EXPECT_EQ(run.CrowdsRegistered(), 1);
+    EXPECT_EQ(run.Report()["crowd"]["members"], 3);
     EXPECT_EQ(Pelkor::PlayerStats::PlayerStatistics::Level(), 0);
     EXPECT_TRUE(WindowOpen("Window_Menu"));
     EXPECT_TRUE(WindowOpen("Window_Gameplay"));  // the menu opens over it

@@ -1,27 +1,28 @@
 #pragma once
 // Runs the real content headless in this process, the way `posse --headless` does: the boot scene,
-// the level list, the windows, a timed script of pointer events. The crowd does not exist yet, so
-// the run stands in for it: whenever a new level marker has registered, a crowd is created in the
-// level's scene and registers with the level builder, as the crowd will when it is created.
+// the level list, the windows, the level's crowd, a timed script of pointer events.
 #include "../support/TempDir.h"
 
 #include "Framework/WindowsManager/WindowBase.h"
 #include "Game/LevelBuilder.h"
-#include "Runtime/CharacterSystem/Character.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Host.h"
+#include "engine/services/Analytics.h"
+#include "engine/platform/RunReport.h"
 #include "engine/ui/Canvas.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace scenario {
 
@@ -69,7 +70,6 @@ public:
         const double dt = engine::Host::FixedFrameSeconds();
         host_->Frame(dt);
         elapsed_ += dt;
-        StandInCrowd();
     }
 
     /// A clean quit, as closing the game does.
@@ -79,28 +79,16 @@ public:
         host_->Shutdown();
     }
 
-    int CrowdsRegistered() const { return crowds_; }
     double Elapsed() const { return elapsed_; }
+    /// The run report of the world as it is now (docs/run-report.md).
+    nlohmann::ordered_json Report() const { return engine::RunReport::Build(host_->Options().seed); }
 
 private:
-    void StandInCrowd() {
-        LevelBuilder* builder = LevelBuilder::Instance();
-        if (!builder || !builder->Level()) return;
-        const int id = builder->Level()->GetInstanceID();
-        if (id == lastLevel_) return;
-        lastLevel_ = id;
-        auto& crowd = engine::SceneObject::Create("Crowd").AddComponent<Ostrane::Runtime::CharacterSystem::Character>();
-        builder->RegisterCharacer(crowd);
-        ++crowds_;
-    }
-
     static inline int runs_ = 0;
     std::unique_ptr<engine::Host> host_;
     std::filesystem::path scriptFile_;
     double elapsed_ = 0;
     bool booted_ = false;
-    int lastLevel_ = 0;
-    int crowds_ = 0;
 };
 
 /// A tap (press and release 50 ms later) as one script line pair.
@@ -130,6 +118,14 @@ inline bool WindowOpen(const std::string& name) {
 inline std::string LoadedLevel() {
     LevelBuilder* builder = LevelBuilder::Instance();
     return builder && builder->Level() ? builder->Level()->Owner().Name() : std::string();
+}
+
+/// Stored analytics events whose JSON text names the event `name`.
+inline std::vector<std::string> Events(const std::string& name) {
+    std::vector<std::string> out;
+    for (auto& e : engine::Analytics::Instance().StoredEvents(100))
+        if (e.find("\"name\":\"" + name + "\"") != std::string::npos) out.push_back(e);
+    return out;
 }
 
 /// Lines logged exactly as `text`.

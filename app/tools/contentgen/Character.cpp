@@ -127,10 +127,10 @@ void WriteCharacterMaterials() {
     WriteMaterial("Weapon", vec4(1), w);
 }
 
-/// content/templates/CharacterRig.json: root with the animator, the skinned body, the bone
-/// hierarchy and a pistol with a muzzle point in each hand.
-void WriteRigTemplate() {
-    int nextId = 10;
+} // namespace
+
+Json RigObject(const std::string& name, const BoneDecorator& decorate) {
+    int nextId = kFirstBoneId;
     std::vector<int> boneIds(kBoneCount);
     for (int i = 0; i < kBoneCount; ++i) boneIds[i] = nextId++;
     auto boneEntry = [&](auto&& self, int bone) -> Json {
@@ -159,13 +159,14 @@ void WriteRigTemplate() {
             children.push_back(pistol);
         }
         if (!children.empty()) e["children"] = children;
+        if (decorate) decorate(bone, e);
         return e;
     };
     Json bones = Json::array();
     for (int i = 0; i < kBoneCount; ++i) bones.push_back({{"ref", boneIds[i]}});
 
     Json body;
-    body["id"] = 2;
+    body["id"] = kBodyId;
     body["name"] = "Body";
     body["components"] = Json::array({{{"type", "SkinnedMeshRenderer"},
                                        {"fields",
@@ -177,16 +178,21 @@ void WriteRigTemplate() {
                                          {"rootBone", {{"ref", boneIds[kHips]}}},
                                          {"contactShadow", true}}}}});
     Json root;
-    root["id"] = 1;
-    root["name"] = "CharacterRig";
+    root["id"] = kRigRootId;
+    root["name"] = name;
     root["components"] = Json::array({{{"type", "Animator"},
                                        {"fields",
                                         {{"controller", "animation/Character.controller.json"},
                                          {"applyRootMotion", true},
                                          {"speed", 1}}}}});
     root["children"] = Json::array({body, boneEntry(boneEntry, kHips)});
-    WriteJson("templates/CharacterRig.json", Json{{"root", root}});
+    return root;
 }
+
+namespace {
+/// content/templates/CharacterRig.json: root with the animator, the skinned body, the bone
+/// hierarchy and a pistol with a muzzle point in each hand.
+void WriteRigTemplate() { WriteJson("templates/CharacterRig.json", Json{{"root", RigObject("CharacterRig", {})}}); }
 
 } // namespace
 

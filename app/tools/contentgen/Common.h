@@ -59,6 +59,7 @@ void WriteInterfaceImages();
 void WriteMenuArt();
 void WriteSounds();
 void WriteShowcase();
+void WriteCrowdTemplates();
 void WriteLevelScenes();
 
 } // namespace contentgen

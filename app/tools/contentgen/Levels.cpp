@@ -4,6 +4,7 @@
 // the crowd stands on, and the level root a navmesh surface built from the road (walkable) and the
 // obstacles (holes), for the enemies.
 #include "Common.h"
+#include "Crowd.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -102,7 +103,9 @@ void WriteLevel(const LevelPlan& plan) {
     props.erase("position");
     Json list = Json::array();
     int row = 0;
+    std::vector<float> rows;
     for (float z = 10; z < L - 10; z += dice.Range(7.5f, 11.0f), ++row) {
+        rows.push_back(z);
         float x = dice.Range(-1.8f, 1.8f);
         int kind = plan.wallEvery && row % plan.wallEvery == plan.wallEvery - 1 ? 4 : dice.Pick(4);
         switch (kind) {
@@ -168,6 +171,20 @@ void WriteLevel(const LevelPlan& plan) {
     list.push_back(MeshObject("FinishGate", "FinishGate", "Level", vec3(0, 0, L)));
     props["children"] = list;
     objects.push_back(props);
+
+    // The crowd at the start line, and bystanders waiting between the obstacle rows.
+    objects.push_back({{"id", g_id++}, {"template", "templates/Crowd.json"}, {"position", J(vec3(0, 0, 2))}});
+    Json people = Object("Bystanders", vec3(0));
+    people.erase("position");
+    Json waiting = Json::array();
+    waiting.push_back(Bystander(g_id++, vec3(0.6f, 0, 6.5f), 180));  // on the way: the first recruit comes free
+    for (size_t i = 0; i + 1 < rows.size(); ++i) {
+        const float z = (rows[i] + rows[i + 1]) / 2, x = i % 2 ? 1.4f : -1.4f;
+        waiting.push_back(Bystander(g_id++, vec3(x, 0, z), x > 0 ? 200.0f : 160.0f));
+        if (i % 3 == 1) waiting.push_back(Bystander(g_id++, vec3(-x, 0, z + 0.6f), x > 0 ? 160.0f : 200.0f));
+    }
+    people["children"] = waiting;
+    objects.push_back(people);
 
     WriteJson("scenes/Level_" + std::to_string(plan.number) + ".json", {{"objects", objects}});
 }

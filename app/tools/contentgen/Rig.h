@@ -3,6 +3,7 @@
 // and rest positions (bones carry no rest rotation, so clip rotations read as plain joint angles).
 #include "Common.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,14 @@ const std::vector<RigBone>& RigBones();
 vec3 RigLocal(int bone);
 /// Path below the animator's object: "Hips/Spine/Chest".
 std::string RigPath(int bone);
+
+/// Ids inside a rig object: the root, the skinned body, the bones (kFirstBoneId + bone), then the
+/// pistols and muzzles; a template built on it numbers its own objects from kFreeId.
+constexpr int kRigRootId = 1, kBodyId = 2, kFirstBoneId = 10, kFreeId = 100;
+inline int BoneId(int bone) { return kFirstBoneId + bone; }
+/// Adds to a bone's object entry (components, layer) as the rig object is built.
+using BoneDecorator = std::function<void(int bone, Json& entry)>;
+/// The character rig as an object entry: animator, skinned body, bones, pistols with muzzles.
+Json RigObject(const std::string& name, const BoneDecorator& decorate);
 
 } // namespace contentgen

@@ -15,7 +15,7 @@ namespace {
 
 struct Mover {
     PhysicsWorld& world;
-    const btConvexShape& shape;  // the capsule, for the generic cast where no closed form fits
+    const btConvexShape& shape;
     Filter filter;
     float radius, half, skin, step, cosLimit, footStart;
     btVector3 pos;
@@ -23,7 +23,8 @@ struct Mover {
 
     bool SweepBy(const btVector3& delta, SweepHit& hit) {
         if (delta.length2() < 1e-12f) return false;
-        return world.Sweep(Here(), delta, filter, hit);
+        btTransform from(btQuaternion::getIdentity(), pos), to(btQuaternion::getIdentity(), pos + delta);
+        return world.Sweep(shape, from, to, filter, hit);
     }
 
     Volume Here() const {
@@ -132,8 +133,6 @@ struct Mover {
     }
 };
 
-constexpr float kNeighbourhoodSlack = 0.5f;  // m gathered beyond what the passes reach
-
 } // namespace
 
 CollisionFlags PhysicsWorld::MoveController(CharacterController& cc, const Vec3& motion) {
@@ -163,12 +162,7 @@ CollisionFlags PhysicsWorld::MoveController(CharacterController& cc, const Vec3&
     m.filter.layer = cc.Owner().Layer();
     m.filter.ignoreTree = &t;
 
-    // Every pass stays within the motion, the step offset and a few skins of the start (the push
-    // out of a start inside something aside): gather that neighbourhood once.
-    float reach = length + m.step + 4 * m.skin + kNeighbourhoodSlack;
-    GatherScope(m.Here(), reach);
     m.Depenetrate();
-    if ((m.pos - centre).length() > kNeighbourhoodSlack) GatherScope(m.Here(), reach);
     m.footStart = m.pos.y() - m.half - m.radius;
     btVector3 side(motion.x, 0, motion.z);
     bool stepping = cc.grounded_ && side.length2() > 1e-12f && motion.y <= 0 && m.step > 0;
@@ -177,7 +171,6 @@ CollisionFlags PhysicsWorld::MoveController(CharacterController& cc, const Vec3&
     m.Slide(side, true);
     m.Descend(std::max(-motion.y, 0.0f) + stepped);
 
-    scoped_ = false;
     Vec3 end = FromBt(m.pos) - offset;
     t.SetPosition(end);
     UpdatePose(*self);

@@ -91,8 +91,6 @@ long long PhysicsWorld::BulletAllocations() { return g_bulletAllocations.load(st
 PhysicsWorld::PhysicsWorld() {
     btAlignedAllocSetCustom(&CountingAlloc, &CountingFree);
     stack_.reserve(128);
-    found_.reserve(64);  // typical query and move neighbourhoods fit from the first step
-    scope_.reserve(64);
     CreateDynamics();
 }
 
@@ -142,8 +140,6 @@ void PhysicsWorld::Reset() {
     previous_.clear();
     events_.clear();
     tree_.clear();
-    for (Snapshot& s : snapshots_) s = Snapshot{};
-    for (uint64_t& c : changes_) ++c;
     ClearMeshShapes();
     settings = PhysicsSettings{};
     settingsRead_ = false;
@@ -187,7 +183,6 @@ void PhysicsWorld::Add(Collider& c) {
     p->object.setUserIndex(1);
     c.proxy_ = p;
     proxies_.push_back(p);
-    Changed(*p);
     p->kind = c.Shape().kind;  // the shape itself is built at the next sync, once fields are set
     p->shapeDirty = true;
     p->trigger = c.IsTrigger() && !p->controller && p->kind != ColliderShape::Kind::Mesh;
@@ -203,7 +198,6 @@ void PhysicsWorld::Add(Collider& c) {
 void PhysicsWorld::Remove(Collider& c) {
     ColliderProxy* p = c.proxy_;
     if (!p) return;
-    Changed(*p);
     RemoveFromDynamics(*p);
     if (p->leaf) tree_.remove(p->leaf);
     if (p->body) {
@@ -251,7 +245,6 @@ void PhysicsWorld::BuildShape(ColliderProxy& p) {
     bool wasInDynamics = p.inDynamics;
     RemoveFromDynamics(p);
 
-    Changed(p);
     p.desc = p.collider->Shape();
     p.kind = p.desc.kind;
     p.upright = p.desc.upright;
@@ -283,7 +276,6 @@ void PhysicsWorld::UpdatePose(ColliderProxy& p) {
         return;
     }
     if (!p.shape) return;
-    Changed(p);
     btTransform pose = ComputePose(p);
     p.object.setWorldTransform(pose);
     btVector3 mn, mx;

@@ -8,7 +8,6 @@
 // `Sync` pushes whatever changed since the last push: the transforms carrying colliders and bodies
 // are watched, so it drains the core's change journal instead of looking at every proxy.
 #include "engine/physics/Physics.h"
-#include "engine/physics/internal/QueryGrid.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
@@ -159,8 +158,8 @@ public:
     const std::vector<ColliderProxy*>& Found() const { return found_; }
     int Overlap(const Volume& v, const Filter& f, std::span<Collider*> out);
     void OverlapAll(const Volume& v, const Filter& f, std::vector<Collider*>& out);
-    /// Nearest hit of `v` moved by `delta`, surfaces it moves away from excepted.
-    bool Sweep(const Volume& v, const btVector3& delta, const Filter& f, SweepHit& hit);
+    bool Sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const Filter& f,
+               SweepHit& hit);
     bool Ray(const btVector3& from, const btVector3& to, const Filter& f, SweepHit& hit);
     /// Deepest penetration of `v` into a candidate: push (world, unit) and depth (m). False if none.
     bool DeepestPenetration(const Volume& v, const Filter& f, btVector3& push, float& depth);
@@ -171,13 +170,6 @@ public:
     static long long BulletAllocations();
 
     bool Accepts(const ColliderProxy& p, const Filter& f) const;
-
-    /// Closed forms for round sweeps where they exist; off, every sweep takes Bullet's generic
-    /// cast (the equivalence tests compare the two).
-    bool closedFormSweeps = true;
-    /// Runs of overlap queries on unchanged layers go through a grid snapshot; off, every query
-    /// walks the tree (the equivalence tests compare the two).
-    bool snapshotQueries = true;
     bool LayersAllow(const btCollisionObject* a, const btCollisionObject* b) const;
 
 private:
@@ -200,14 +192,8 @@ private:
     void Follow(ColliderProxy& p);
     void Unfollow(ColliderProxy& p);
     void WriteBack();
-    /// Narrows the candidates of the following queries to those near `v` (until `scoped_` is cleared).
-    void GatherScope(const Volume& v, float reach);
     template <class F> void ForEachCandidate(const btVector3& mn, const btVector3& mx, F&& f);
     void DetectTriggers();
-    /// The grid for queries on `mask`, once such queries keep finding the world unchanged.
-    QueryGrid* SnapshotFor(uint32_t mask);
-    void Changed(const ColliderProxy& p) { ++changes_[p.Layer()]; }
-    uint64_t ChangesOn(uint32_t mask) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -223,22 +209,6 @@ private:
     std::vector<BodyState*> writeOrder_;    // dynamic bodies, parents first
     std::vector<JointState*> joints_;
     std::vector<ColliderProxy*> found_;     // query scratch
-    std::vector<ColliderProxy*> scope_;     // a controller move's neighbourhood, while `scoped_`
-    bool scoped_ = false;
-    // Query snapshots, a few layer masks at a time.
-    struct Snapshot {
-        uint32_t mask = 0;
-        uint64_t seenChanges = ~0ull, seenLayers = ~0ull;
-        int streak = 0;         // queries on this mask since the world last changed
-        bool built = false;
-        uint64_t lastUse = 0;
-        QueryGrid grid;
-    };
-    static constexpr int kSnapshots = 4;
-    Snapshot snapshots_[kSnapshots];
-    std::vector<ColliderProxy*> snapshotScratch_;
-    uint64_t changes_[32] = {}; // per layer: poses, shapes and membership changed this many times
-    uint64_t queries_ = 0;
     std::vector<TriggerPair> pairs_, previous_;
     struct TriggerEvent {
         TriggerPair pair;
@@ -260,8 +230,6 @@ private:
     float lastDt_ = 0;
 };
 
-/// World bounds of a query volume (a little beyond the shape, so touching candidates are in).
-void VolumeBounds(const Volume& v, btVector3& mn, btVector3& mx);
 /// Overlap tests between a volume and a collider's shape.
 bool Overlaps(const Volume& v, const ColliderProxy& p);
 /// Penetration of a volume into a collider: unit push out (world) and depth (m), if overlapping.

@@ -1,0 +1,62 @@
+// The game's part of the run report (docs/run-report.md): the level, where it stands, the crowd,
+// the bystanders still waiting and the enemies.
+#include "Framework/PlayerStats/PlayerStatistics.h"
+#include "Game/GameManager.h"
+#include "Game/LevelBuilder.h"
+#include "Runtime/CharacterSystem/Character.h"
+#include "Runtime/CharacterSystem/CharacterAnimator.h"
+
+#include "engine/core/Layers.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/platform/RunReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using Ostrane::Runtime::CharacterSystem::CharacterAnimator;
+
+template <class F> void ForEachObject(F&& f) {
+    for (auto& scene : engine::World::Get().Scenes())
+        for (engine::SceneObject* root : scene->Roots()) {
+            std::vector<engine::Transform*> all;
+            root->GetComponentsInChildren(all, true);
+            for (engine::Transform* t : all) f(t->Owner());
+        }
+}
+
+void WriteGameSection(nlohmann::ordered_json& report) {
+    report["level"] = Pelkor::PlayerStats::PlayerStatistics::Level();
+    GameManager* game = GameManager::Instance();
+    report["state"] = game ? GameManager::LevelStateName(game->State()) : "none";
+
+    nlohmann::ordered_json crowd = nullptr;
+    LevelBuilder* builder = LevelBuilder::Instance();
+    if (auto* c = builder ? builder->Character().Get() : nullptr) {
+        const engine::Vec3 p = c->GetTransform().Position(), f = c->GetTransform().Forward();
+        crowd = {{"position", {p.x, p.y, p.z}},
+                 {"heading", std::atan2(f.x, f.z) * engine::math::kRad2Deg},
+                 {"members", c->CharacterAnimators().size()},
+                 {"health", c->Health()},
+                 {"alive", c->IsAlive()}};
+    }
+    report["crowd"] = crowd;
+
+    int bystanders = 0, enemiesAlive = 0, enemiesDead = 0;
+    ForEachObject([&](engine::SceneObject& o) {
+        if (auto* a = o.GetComponent<CharacterAnimator>(); a && !a->Activated() && o.CompareTag(CharacterAnimator::neutralTagRef))
+            ++bystanders;
+        if (o.CompareTag("Enemy")) ++(o.Layer() == 0 ? enemiesDead : enemiesAlive);
+    });
+    report["bystanders"] = bystanders;
+    report["enemies"] = {{"alive", enemiesAlive}, {"dead", enemiesDead}};
+}
+
+const bool registered = engine::RunReport::AddSection(WriteGameSection);
+
+} // namespace
