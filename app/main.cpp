@@ -1,4 +1,5 @@
 // posse: plays the game in a desktop window, or headless (--headless); --help lists the options.
+#include "app/posse/ContentCheck.h"
 #include "app/posse/LevelLaunch.h"
 
 #include "engine/platform/CommandLine.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         std::fputs(engine::CommandLineHelp().c_str(), stdout);
         return 0;
     }
+    if (options->checkContent) return posse::RunContentCheck(*options);
     options->prepareBoot = posse::PrepareLevelLaunch;
     return engine::RunHost(*options);
 }

@@ -38,6 +38,12 @@ public:
     /// The method listed under `name`, or null.
     const Call* Find(std::string_view name) const;
 
+    /// The listed names, in listing order (tools check them against the clips' events).
+    std::vector<std::string_view> Names() const {
+        std::vector<std::string_view> names;
+        for (const Method& m : methods_) names.push_back(m.name);
+        return names;
+    }
     /// The list of the component's dynamic type (built on first use, then shared).
     static const EventMethods& Of(Component& component);
 

@@ -27,6 +27,8 @@ std::string CommandLineHelp() {
            "  --report FILE        write a JSON report of the run's end state (docs/run-report.md)\n"
            "  --quiet              print warnings and errors only\n"
            "  --debug              show the debug controls (the gameplay window's win and lose buttons)\n"
+           "  --check-content      check every scene of the scene list and what it uses, print each\n"
+           "                       problem as 'file: object path: field: what is wrong'; exit 0 when clean\n"
            "  --help               show this text\n";
 }
 
@@ -45,6 +47,8 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
             o.headless = true;
         } else if (a == "--debug") {
             o.debug = true;
+        } else if (a == "--check-content") {
+            o.checkContent = true;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--help" || a == "-h") {

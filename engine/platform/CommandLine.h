@@ -12,6 +12,7 @@ struct HostOptions {
     bool headless = false;
     bool help = false;
     bool debug = false;            ///< debug controls shown (the gameplay window's debug buttons)
+    bool checkContent = false;     ///< check every scene of the list and what it uses, then exit
     int frames = -1;               ///< frames to run; -1 runs until quit
     std::string scene;             ///< scene to boot; empty boots the first scene of the list
     int level = 0;                 ///< level to play as the player counts it (from 1); 0: the saved one

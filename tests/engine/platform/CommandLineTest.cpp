@@ -7,11 +7,12 @@ using namespace engine;
 TEST(CommandLine, ParsesEveryOption) {
     std::string err;
     auto o = ParseCommandLine({"--headless", "--frames", "30", "--scene", "Boot", "--seed", "7", "--data-dir", "/tmp/x",
-                               "--size", "540x960", "--screenshot", "a.png", "--debug", "--quiet"},
+                               "--size", "540x960", "--screenshot", "a.png", "--debug", "--check-content", "--quiet"},
                               err);
     ASSERT_TRUE(o) << err;
     EXPECT_TRUE(o->headless);
     EXPECT_TRUE(o->debug);
+    EXPECT_TRUE(o->checkContent);
     EXPECT_TRUE(o->quiet);
     EXPECT_EQ(o->level, 0);
     EXPECT_EQ(o->frames, 30);
