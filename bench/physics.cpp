@@ -16,8 +16,8 @@ using namespace engine;
 namespace {
 constexpr int kEnemyLayer = 8;
 
-long long AllAllocations() { return bench::Allocations() + physics_internal::PhysicsWorld::BulletAllocations(); }
-long long BulletAllocations() { return physics_internal::PhysicsWorld::BulletAllocations(); }
+long long AllAllocations() { return bench::Allocations() + physics::internal::PhysicsWorld::BulletAllocations(); }
+long long BulletAllocations() { return physics::internal::PhysicsWorld::BulletAllocations(); }
 
 // A 200 m × 20 m strip: a floor, and `count` enemies (capsule controllers) and props spread over it.
 void Level(int count) {

@@ -33,7 +33,7 @@ struct Runs {
 std::map<int, Runs> g_runs;
 
 long long AllAllocations() {
-    return bench::Allocations() + engine::physics_internal::PhysicsWorld::BulletAllocations();
+    return bench::Allocations() + engine::physics::internal::PhysicsWorld::BulletAllocations();
 }
 
 // CPU time of this thread: on a shared machine wall time also counts the other programs' turns.

@@ -5,6 +5,10 @@
 
 namespace engine {
 
+namespace {
+uint64_t g_layerChanges = 0;  // physics query snapshots compare it to notice a layer change
+} // namespace
+
 SceneObject::SceneObject(std::string name, bool dormant) : name_(std::move(name)), dormant_(dormant) {
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
@@ -39,8 +43,11 @@ void SceneObject::SetLayer(int layer) {
         Log::Error("Layer {} is out of range 0..31 on '{}'", layer, name_);
         return;
     }
+    if (layer != layer_) ++g_layerChanges;
     layer_ = layer;
 }
+
+uint64_t SceneObject::LayerChanges() { return g_layerChanges; }
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ public:
     /// Layer 0..31 (named in the project settings; 0 is "Default").
     int Layer() const { return layer_; }
     void SetLayer(int layer);
+    /// Counts layer changes of every object, so caches keyed on layers know when to refresh.
+    static uint64_t LayerChanges();
 
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }

@@ -6,7 +6,7 @@
 namespace engine {
 
 CollisionFlags CharacterController::Move(const Vec3& motion) {
-    return physics_internal::PhysicsWorld::Get().MoveController(*this, motion);
+    return physics::internal::PhysicsWorld::Get().MoveController(*this, motion);
 }
 
 ColliderShape CharacterController::Shape() const {

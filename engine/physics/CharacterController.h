@@ -53,7 +53,7 @@ public:
     void Fields(FieldVisitor& v) override;
 
 private:
-    friend class physics_internal::PhysicsWorld;
+    friend class physics::internal::PhysicsWorld;
     Vec3 center_{0};            ///< local centre of the capsule (m)
     float radius_ = 0.5f;       ///< m
     float height_ = 2;          ///< end to end (m)

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-using physics_internal::PhysicsWorld;
+using physics::internal::PhysicsWorld;
 
 namespace {
 std::atomic<uint64_t> g_nextSerial{1};
@@ -53,7 +53,7 @@ std::pair<Vec3, Vec3> Collider::Bounds() const {
     }
     btVector3 mn, mx;
     proxy_->shape->getAabb(proxy_->object.getWorldTransform(), mn, mx);
-    return {physics_internal::FromBt(mn), physics_internal::FromBt(mx)};
+    return {physics::internal::FromBt(mn), physics::internal::FromBt(mx)};
 }
 
 void Collider::Fields(FieldVisitor& v) { v("isTrigger", isTrigger_); }

@@ -14,10 +14,10 @@ namespace engine {
 
 class Rigidbody;
 
-namespace physics_internal {
+namespace physics::internal {
 class PhysicsWorld;
 struct ColliderProxy;
-} // namespace physics_internal
+} // namespace physics::internal
 
 class Collider : public Component {
 public:
@@ -51,10 +51,10 @@ protected:
     void ShapeChanged();
 
 private:
-    friend class physics_internal::PhysicsWorld;
+    friend class physics::internal::PhysicsWorld;
     bool isTrigger_ = false;
     uint64_t serial_;
-    physics_internal::ColliderProxy* proxy_ = nullptr;
+    physics::internal::ColliderProxy* proxy_ = nullptr;
 };
 
 } // namespace engine

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-using physics_internal::PhysicsWorld;
+using physics::internal::PhysicsWorld;
 
 Joint::Joint() = default;
 

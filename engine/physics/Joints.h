@@ -11,10 +11,10 @@ namespace engine {
 
 class Rigidbody;
 
-namespace physics_internal {
+namespace physics::internal {
 class PhysicsWorld;
 struct JointState;
-} // namespace physics_internal
+} // namespace physics::internal
 
 class Joint : public Component {
 public:
@@ -34,8 +34,8 @@ public:
     void OnDisable() override;
 
 private:
-    friend class physics_internal::PhysicsWorld;
-    physics_internal::JointState* state_ = nullptr;
+    friend class physics::internal::PhysicsWorld;
+    physics::internal::JointState* state_ = nullptr;
 };
 
 /// Turns about `axis` only, optionally within [minAngle, maxAngle].

@@ -8,10 +8,10 @@
 
 namespace engine {
 
-using physics_internal::FromBt;
-using physics_internal::PhysicsWorld;
-using physics_internal::ToBt;
-using physics_internal::Volume;
+using physics::internal::FromBt;
+using physics::internal::PhysicsWorld;
+using physics::internal::ToBt;
+using physics::internal::Volume;
 
 namespace {
 
@@ -23,8 +23,8 @@ PhysicsWorld& Synced() {
     return w;
 }
 
-physics_internal::Filter MakeFilter(LayerMask mask, QueryTriggers triggers) {
-    physics_internal::Filter f;
+physics::internal::Filter MakeFilter(LayerMask mask, QueryTriggers triggers) {
+    physics::internal::Filter f;
     f.mask = mask.value;
     f.triggers = triggers == QueryTriggers::Collide ||
                  (triggers == QueryTriggers::UseGlobal && PhysicsWorld::Get().Settings().queriesHitTriggers);
@@ -75,7 +75,7 @@ int CopyRefs(PhysicsWorld& w, std::span<Ref<Collider>> out) {
     return static_cast<int>(n);
 }
 
-bool FillHit(const physics_internal::SweepHit& h, float distance, RaycastHit& hit) {
+bool FillHit(const physics::internal::SweepHit& h, float distance, RaycastHit& hit) {
     hit.collider = h.proxy->collider;
     hit.point = FromBt(h.point);
     hit.normal = FromBt(h.normal);
@@ -134,7 +134,7 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit
     if (!(len > 0) || !(maxDistance > 0)) return false;
     float distance = std::min(maxDistance, kLongest);
     Vec3 to = origin + direction / len * distance;
-    physics_internal::SweepHit h;
+    physics::internal::SweepHit h;
     if (!Synced().Ray(ToBt(origin), ToBt(to), MakeFilter(mask, triggers), h)) return false;
     return FillHit(h, distance, hit);
 }
@@ -144,11 +144,9 @@ bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction
     float len = glm::length(direction);
     if (!(len > 0) || !(maxDistance > 0)) return false;
     float distance = std::min(maxDistance, kLongest);
-    btSphereShape sphere(std::max(radius, 1e-6f));
-    btTransform from(btQuaternion::getIdentity(), ToBt(origin));
-    btTransform to(btQuaternion::getIdentity(), ToBt(origin + direction / len * distance));
-    physics_internal::SweepHit h;
-    if (!Synced().Sweep(sphere, from, to, MakeFilter(mask, triggers), h)) return false;
+    SphereVolume sphere(origin, radius);
+    physics::internal::SweepHit h;
+    if (!Synced().Sweep(sphere.volume, ToBt(direction / len * distance), MakeFilter(mask, triggers), h)) return false;
     return FillHit(h, distance, hit);
 }
 

@@ -5,13 +5,13 @@
 
 namespace engine {
 
-using physics_internal::FromBt;
-using physics_internal::PhysicsWorld;
-using physics_internal::ToBt;
+using physics::internal::FromBt;
+using physics::internal::PhysicsWorld;
+using physics::internal::ToBt;
 
 namespace {
 // The Bullet body while this one simulates (dynamic and in the world), else null.
-btRigidBody* Live(physics_internal::BodyState* s, bool kinematic) {
+btRigidBody* Live(physics::internal::BodyState* s, bool kinematic) {
     if (!s || kinematic) return nullptr;
     PhysicsWorld::Get().Build();
     return s->rb && s->rb->getBroadphaseHandle() ? s->rb.get() : nullptr;

@@ -11,10 +11,10 @@
 
 namespace engine {
 
-namespace physics_internal {
+namespace physics::internal {
 class PhysicsWorld;
 struct BodyState;
-} // namespace physics_internal
+} // namespace physics::internal
 
 enum class ForceMode {
     Force,          ///< N, scaled by the step time and divided by mass
@@ -61,7 +61,7 @@ public:
     void OnDisable() override;
 
 private:
-    friend class physics_internal::PhysicsWorld;
+    friend class physics::internal::PhysicsWorld;
     float mass_ = 1;           ///< kg, > 0
     float drag_ = 0;           ///< 1/s
     float angularDrag_ = 0.05f;///< 1/s
@@ -69,7 +69,7 @@ private:
     bool isKinematic_ = false;
     Vec3 velocity_{0};         // kept while the body is not in the world, and for kinematic bodies
     Vec3 angularVelocity_{0};
-    physics_internal::BodyState* state_ = nullptr;
+    physics::internal::BodyState* state_ = nullptr;
 };
 
 } // namespace engine

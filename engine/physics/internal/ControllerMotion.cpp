@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine::physics_internal {
+namespace engine::physics::internal {
 namespace {
 
 struct Mover {
     PhysicsWorld& world;
-    const btConvexShape& shape;
+    const btConvexShape& shape;  // the capsule, for the generic cast where no closed form fits
     Filter filter;
     float radius, half, skin, step, cosLimit, footStart;
     btVector3 pos;
@@ -23,8 +23,7 @@ struct Mover {
 
     bool SweepBy(const btVector3& delta, SweepHit& hit) {
         if (delta.length2() < 1e-12f) return false;
-        btTransform from(btQuaternion::getIdentity(), pos), to(btQuaternion::getIdentity(), pos + delta);
-        return world.Sweep(shape, from, to, filter, hit);
+        return world.Sweep(Here(), delta, filter, hit);
     }
 
     Volume Here() const {
@@ -133,6 +132,8 @@ struct Mover {
     }
 };
 
+constexpr float kNeighbourhoodSlack = 0.5f;  // m gathered beyond what the passes reach
+
 } // namespace
 
 CollisionFlags PhysicsWorld::MoveController(CharacterController& cc, const Vec3& motion) {
@@ -162,7 +163,12 @@ CollisionFlags PhysicsWorld::MoveController(CharacterController& cc, const Vec3&
     m.filter.layer = cc.Owner().Layer();
     m.filter.ignoreTree = &t;
 
+    // Every pass stays within the motion, the step offset and a few skins of the start (the push
+    // out of a start inside something aside): gather that neighbourhood once.
+    float reach = length + m.step + 4 * m.skin + kNeighbourhoodSlack;
+    GatherScope(m.Here(), reach);
     m.Depenetrate();
+    if ((m.pos - centre).length() > kNeighbourhoodSlack) GatherScope(m.Here(), reach);
     m.footStart = m.pos.y() - m.half - m.radius;
     btVector3 side(motion.x, 0, motion.z);
     bool stepping = cc.grounded_ && side.length2() > 1e-12f && motion.y <= 0 && m.step > 0;
@@ -171,6 +177,7 @@ CollisionFlags PhysicsWorld::MoveController(CharacterController& cc, const Vec3&
     m.Slide(side, true);
     m.Descend(std::max(-motion.y, 0.0f) + stepped);
 
+    scoped_ = false;
     Vec3 end = FromBt(m.pos) - offset;
     t.SetPosition(end);
     UpdatePose(*self);
@@ -182,4 +189,4 @@ CollisionFlags PhysicsWorld::MoveController(CharacterController& cc, const Vec3&
     return m.flags;
 }
 
-} // namespace engine::physics_internal
+} // namespace engine::physics::internal

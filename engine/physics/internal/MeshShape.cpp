@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace engine::physics_internal {
+namespace engine::physics::internal {
 namespace {
 struct Entry {
     std::weak_ptr<Mesh> mesh;
@@ -65,4 +65,4 @@ std::shared_ptr<MeshShapeData> MeshShapeFor(const std::shared_ptr<Mesh>& mesh, c
 
 void ClearMeshShapes() { Cache().clear(); }
 
-} // namespace engine::physics_internal
+} // namespace engine::physics::internal

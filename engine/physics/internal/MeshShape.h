@@ -10,7 +10,7 @@ namespace engine {
 class Mesh;
 }
 
-namespace engine::physics_internal {
+namespace engine::physics::internal {
 
 struct MeshShapeData {
     std::vector<float> positions;   // x, y, z per vertex
@@ -24,4 +24,4 @@ struct MeshShapeData {
 std::shared_ptr<MeshShapeData> MeshShapeFor(const std::shared_ptr<Mesh>& mesh, const char* objectName);
 void ClearMeshShapes();
 
-} // namespace engine::physics_internal
+} // namespace engine::physics::internal

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine::physics_internal {
+namespace engine::physics::internal {
 namespace {
 
 constexpr float kTouch = 1e-4f; // shapes this close count as touching (m)
@@ -164,4 +164,4 @@ bool Penetration(const Volume& v, const ColliderProxy& p, btVector3& push, float
     return true;
 }
 
-} // namespace engine::physics_internal
+} // namespace engine::physics::internal

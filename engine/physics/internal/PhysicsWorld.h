@@ -8,6 +8,7 @@
 // `Sync` pushes whatever changed since the last push: the transforms carrying colliders and bodies
 // are watched, so it drains the core's change journal instead of looking at every proxy.
 #include "engine/physics/Physics.h"
+#include "engine/physics/internal/QueryGrid.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
@@ -17,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace engine::physics_internal {
+namespace engine::physics::internal {
 
 inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -26,6 +27,23 @@ inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z
 
 struct MeshShapeData;
 struct BodyState;
+
+/// What a Bullet collision object's user pointer points at, kept in its user index.
+enum class ObjectKind : int {
+    Foreign = 0,  ///< not ours (Bullet's defaults)
+    Collider = 1, ///< a ColliderProxy
+    Body = 2,     ///< a BodyState
+};
+inline ObjectKind KindOf(const btCollisionObject& o) { return static_cast<ObjectKind>(o.getUserIndex()); }
+inline void SetKind(btCollisionObject& o, ObjectKind k) { o.setUserIndex(static_cast<int>(k)); }
+
+/// Layer values beyond 0..31 in layer filtering.
+enum LayerSentinel : int {
+    kAnyLayer = -1,       ///< no layer to check: the pair is not filtered
+    kNoContactLayer = -2, ///< a body without shapes: touches nothing
+};
+
+enum class TriggerEventKind { Enter, Stay, Exit };
 
 /// Our stand-in for one active collider.
 struct ColliderProxy {
@@ -104,7 +122,7 @@ struct Filter {
     uint32_t mask = 0xFFFFFFFFu;
     bool triggers = true;
     bool solidOnly = false;
-    int layer = -1;                    // when >= 0, the layer matrix must let it meet the candidate
+    int layer = kAnyLayer;             // a layer: the layer matrix must let it meet the candidate
     const Transform* ignoreTree = nullptr; // skip colliders on this object and its children
 };
 
@@ -158,8 +176,8 @@ public:
     const std::vector<ColliderProxy*>& Found() const { return found_; }
     int Overlap(const Volume& v, const Filter& f, std::span<Collider*> out);
     void OverlapAll(const Volume& v, const Filter& f, std::vector<Collider*>& out);
-    bool Sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const Filter& f,
-               SweepHit& hit);
+    /// Nearest hit of `v` moved by `delta`, surfaces it moves away from excepted.
+    bool Sweep(const Volume& v, const btVector3& delta, const Filter& f, SweepHit& hit);
     bool Ray(const btVector3& from, const btVector3& to, const Filter& f, SweepHit& hit);
     /// Deepest penetration of `v` into a candidate: push (world, unit) and depth (m). False if none.
     bool DeepestPenetration(const Volume& v, const Filter& f, btVector3& push, float& depth);
@@ -170,6 +188,13 @@ public:
     static long long BulletAllocations();
 
     bool Accepts(const ColliderProxy& p, const Filter& f) const;
+
+    /// Closed forms for round sweeps where they exist; off, every sweep takes Bullet's generic
+    /// cast (the equivalence tests compare the two).
+    bool closedFormSweeps = true;
+    /// Runs of overlap queries on unchanged layers go through a grid snapshot; off, every query
+    /// walks the tree (the equivalence tests compare the two).
+    bool snapshotQueries = true;
     bool LayersAllow(const btCollisionObject* a, const btCollisionObject* b) const;
 
 private:
@@ -186,14 +211,22 @@ private:
     /// Takes a body out of the dynamics world until it is built again.
     void TakeOut(BodyState& b);
     void RemoveBodyConstraints(BodyState& b);
+    /// Takes the rigid body out of the dynamics world, keeping its velocities on the component.
+    void RemoveKeepingVelocity(BodyState& b);
     void RebuildJoint(JointState& j);
     void PushBody(BodyState& b);
     void SyncProxy(ColliderProxy& p);
     void Follow(ColliderProxy& p);
     void Unfollow(ColliderProxy& p);
     void WriteBack();
+    /// Narrows the candidates of the following queries to those near `v` (until `scoped_` is cleared).
+    void GatherScope(const Volume& v, float reach);
     template <class F> void ForEachCandidate(const btVector3& mn, const btVector3& mx, F&& f);
     void DetectTriggers();
+    /// The grid for queries on `mask`, once such queries keep finding the world unchanged.
+    QueryGrid* SnapshotFor(uint32_t mask);
+    void Changed(const ColliderProxy& p) { ++changes_[p.Layer()]; }
+    uint64_t ChangesOn(uint32_t mask) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -209,10 +242,26 @@ private:
     std::vector<BodyState*> writeOrder_;    // dynamic bodies, parents first
     std::vector<JointState*> joints_;
     std::vector<ColliderProxy*> found_;     // query scratch
+    std::vector<ColliderProxy*> scope_;     // a controller move's neighbourhood, while `scoped_`
+    bool scoped_ = false;
+    // Query snapshots, a few layer masks at a time.
+    struct Snapshot {
+        uint32_t mask = 0;
+        uint64_t seenChanges = ~0ull, seenLayers = ~0ull;
+        int streak = 0;         // queries on this mask since the world last changed
+        bool built = false;
+        uint64_t lastUse = 0;
+        QueryGrid grid;
+    };
+    static constexpr int kSnapshots = 4;
+    Snapshot snapshots_[kSnapshots];
+    std::vector<ColliderProxy*> snapshotScratch_;
+    uint64_t changes_[32] = {}; // per layer: poses, shapes and membership changed this many times
+    uint64_t queries_ = 0;
     std::vector<TriggerPair> pairs_, previous_;
     struct TriggerEvent {
         TriggerPair pair;
-        int kind; // 0 enter, 1 stay, 2 exit
+        TriggerEventKind kind;
     };
     std::vector<TriggerEvent> events_;
     // What lives on each watched transform, to map the journal's entries back to proxies and bodies.
@@ -230,13 +279,16 @@ private:
     float lastDt_ = 0;
 };
 
+/// World bounds of a query volume (a little beyond the shape, so touching candidates are in).
+void VolumeBounds(const Volume& v, btVector3& mn, btVector3& mx);
 /// Overlap tests between a volume and a collider's shape.
 bool Overlaps(const Volume& v, const ColliderProxy& p);
 /// Penetration of a volume into a collider: unit push out (world) and depth (m), if overlapping.
 bool Penetration(const Volume& v, const ColliderProxy& p, btVector3& push, float& depth);
 /// The proxy's shape as a volume (for trigger tests); false for mesh colliders.
 bool VolumeOf(const ColliderProxy& p, Volume& v);
+std::unique_ptr<btCollisionDispatcher> MakeLayerDispatcher(btCollisionConfiguration& config, const PhysicsWorld& world);
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& desc, const Vec3& scale,
                                             std::shared_ptr<MeshShapeData>& mesh, ColliderProxy& p);
 
-} // namespace engine::physics_internal
+} // namespace engine::physics::internal

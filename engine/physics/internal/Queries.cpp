@@ -2,15 +2,26 @@
 // come from the tree; exact tests decide; results are reported in collider creation order.
 #include "engine/core/Core.h"
 #include "engine/physics/internal/PhysicsWorld.h"
+#include "engine/physics/internal/SweepForms.h"
 
 #include <algorithm>
+#include <type_traits>
 
-namespace engine::physics_internal {
+namespace engine::physics::internal {
+namespace {
+constexpr float kTouchSlack = 1e-3f;  // m: bounds cover shapes that count as touching
+} // namespace
 
 template <class F> void PhysicsWorld::ForEachCandidate(const btVector3& mn, const btVector3& mx, F&& f) {
+    if (scoped_) {  // a controller move: its neighbourhood was gathered once, in tree order
+        btDbvtVolume volume = btDbvtVolume::FromMM(mn, mx);
+        for (ColliderProxy* p : scope_)
+            if (Intersect(p->leaf->volume, volume)) f(p);
+        return;
+    }
     if (!tree_.m_root) return;
     struct Visitor : btDbvt::ICollide {
-        F* fn;
+        std::remove_reference_t<F>* fn;
         void Process(const btDbvtNode* n) override { (*fn)(static_cast<ColliderProxy*>(n->data)); }
     } visitor;
     visitor.fn = &f;
@@ -18,23 +29,91 @@ template <class F> void PhysicsWorld::ForEachCandidate(const btVector3& mn, cons
     tree_.collideTVNoStackAlloc(tree_.m_root, volume, stack_, visitor);
 }
 
+void PhysicsWorld::GatherScope(const Volume& v, float reach) {
+    scoped_ = false;
+    scope_.clear();
+    btVector3 mn, mx;
+    VolumeBounds(v, mn, mx);
+    btVector3 grow(reach, reach, reach);
+    ForEachCandidate(mn - grow, mx + grow, [this](ColliderProxy* p) { scope_.push_back(p); });
+    scoped_ = true;
+}
+
 bool PhysicsWorld::Accepts(const ColliderProxy& p, const Filter& f) const {
     if (!p.shape) return false;
     if (p.trigger && (!f.triggers || f.solidOnly)) return false;
     int layer = p.Layer();
     if (!((f.mask >> layer) & 1u)) return false;
-    if (f.layer >= 0 && !settings.LayersCollide(f.layer, layer)) return false;
+    if (f.layer != kAnyLayer && !settings.LayersCollide(f.layer, layer)) return false;
     if (f.ignoreTree && (p.transform == f.ignoreTree || p.transform->IsChildOf(*f.ignoreTree))) return false;
     return true;
+}
+
+void VolumeBounds(const Volume& v, btVector3& mn, btVector3& mx) {
+    if (!v.round) {
+        v.shape->getAabb(v.pose, mn, mx);
+        return;
+    }
+    // The segment grown by the radius: tighter than the shape's own bounds, and as safe.
+    float r = v.radius + kTouchSlack;
+    mn = v.a;
+    mn.setMin(v.b);
+    mx = v.a;
+    mx.setMax(v.b);
+    mn -= btVector3(r, r, r);
+    mx += btVector3(r, r, r);
+}
+
+uint64_t PhysicsWorld::ChangesOn(uint32_t mask) const {
+    uint64_t sum = 0;
+    for (int layer = 0; layer < 32; ++layer)
+        if ((mask >> layer) & 1u) sum += changes_[layer];
+    return sum;
+}
+
+QueryGrid* PhysicsWorld::SnapshotFor(uint32_t mask) {
+    constexpr int kStreakToBuild = 4;  // unchanged queries before a grid pays for itself
+    if (!snapshotQueries || scoped_) return nullptr;
+    ++queries_;
+    Snapshot* slot = nullptr;
+    for (Snapshot& s : snapshots_)
+        if (s.mask == mask && s.lastUse) slot = &s;
+    if (!slot) {
+        slot = &snapshots_[0];
+        for (Snapshot& s : snapshots_)
+            if (s.lastUse < slot->lastUse) slot = &s;
+        slot->mask = mask;  // keeps the grid's storage
+        slot->seenChanges = ~0ull;
+    }
+    slot->lastUse = queries_;
+    uint64_t layers = SceneObject::LayerChanges(), changes = ChangesOn(mask);
+    if (slot->seenChanges != changes || slot->seenLayers != layers) {
+        slot->seenChanges = changes;
+        slot->seenLayers = layers;
+        slot->streak = 0;
+        slot->built = false;
+    }
+    if (slot->built) return &slot->grid;
+    if (++slot->streak < kStreakToBuild) return nullptr;
+    snapshotScratch_.clear();
+    for (ColliderProxy* p : proxies_)
+        if (p->leaf && ((mask >> p->Layer()) & 1u)) snapshotScratch_.push_back(p);
+    slot->grid.Build(snapshotScratch_);
+    slot->built = true;
+    return &slot->grid;
 }
 
 void PhysicsWorld::Collect(const Volume& v, const Filter& f) {
     found_.clear();
     btVector3 mn, mx;
-    v.shape->getAabb(v.pose, mn, mx);
-    ForEachCandidate(mn, mx, [&](ColliderProxy* p) {
+    VolumeBounds(v, mn, mx);
+    auto test = [&](ColliderProxy* p) {
         if (Accepts(*p, f) && Overlaps(v, *p)) found_.push_back(p);
-    });
+    };
+    if (QueryGrid* grid = SnapshotFor(f.mask))
+        grid->ForEach(mn, mx, test);
+    else
+        ForEachCandidate(mn, mx, test);
     std::sort(found_.begin(), found_.end(),
               [](const ColliderProxy* a, const ColliderProxy* b) { return a->serial < b->serial; });
 }
@@ -88,20 +167,32 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
 };
 } // namespace
 
-bool PhysicsWorld::Sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const Filter& f,
-                         SweepHit& hit) {
-    btVector3 mn, mx, mn2, mx2;
-    shape.getAabb(from, mn, mx);
-    shape.getAabb(to, mn2, mx2);
-    mn.setMin(mn2);
-    mx.setMax(mx2);
+bool PhysicsWorld::Sweep(const Volume& v, const btVector3& delta, const Filter& f, SweepHit& hit) {
+    btTransform to = v.pose;
+    to.setOrigin(v.pose.getOrigin() + delta);
+    btVector3 mn, mx;
+    VolumeBounds(v, mn, mx);
+    mn.setMin(mn + delta);
+    mx.setMax(mx + delta);
     ClosestSweep cb;
-    cb.direction = to.getOrigin() - from.getOrigin();
+    cb.direction = delta;
     ForEachCandidate(mn, mx, [&](ColliderProxy* p) {
         if (!Accepts(*p, f)) return;
+        if (closedFormSweeps) {
+            SweepHit h;
+            SweepForm form = SweepClosedForm(v, delta, *p, h);
+            if (form == SweepForm::Miss) return;
+            if (form == SweepForm::Hit) {
+                if (h.fraction < cb.m_closestHitFraction) {
+                    cb.m_closestHitFraction = h.fraction;
+                    cb.best = h;
+                }
+                return;
+            }
+        }
         cb.current = p;
-        btCollisionWorld::objectQuerySingle(&shape, from, to, &p->object, p->shape.get(), p->object.getWorldTransform(),
-                                            cb, 0);
+        btCollisionWorld::objectQuerySingle(v.shape, v.pose, to, &p->object, p->shape.get(),
+                                            p->object.getWorldTransform(), cb, 0);
     });
     if (!cb.best.proxy) return false;
     hit = cb.best;
@@ -127,7 +218,7 @@ bool PhysicsWorld::Ray(const btVector3& from, const btVector3& to, const Filter&
 
 bool PhysicsWorld::DeepestPenetration(const Volume& v, const Filter& f, btVector3& push, float& depth) {
     btVector3 mn, mx;
-    v.shape->getAabb(v.pose, mn, mx);
+    VolumeBounds(v, mn, mx);
     bool any = false;
     depth = 0;
     ForEachCandidate(mn, mx, [&](ColliderProxy* p) {
@@ -202,11 +293,11 @@ void PhysicsWorld::DispatchTriggers() {
     size_t i = 0, k = 0;
     while (i < previous_.size() || k < pairs_.size()) {
         if (k == pairs_.size() || (i < previous_.size() && previous_[i] < pairs_[k])) {
-            events_.push_back({previous_[i++], 2});
+            events_.push_back({previous_[i++], TriggerEventKind::Exit});
         } else if (i == previous_.size() || pairs_[k] < previous_[i]) {
-            events_.push_back({pairs_[k++], 0});
+            events_.push_back({pairs_[k++], TriggerEventKind::Enter});
         } else {
-            events_.push_back({pairs_[k], 1});
+            events_.push_back({pairs_[k], TriggerEventKind::Stay});
             ++i;
             ++k;
         }
@@ -218,19 +309,19 @@ void PhysicsWorld::DispatchTriggers() {
         // A destroyed side is gone: neither side hears about the pair again.
         if (!handles::Alive(p.ia, p.ga) || !handles::Alive(p.ib, p.gb)) continue;
         switch (e.kind) {
-        case 0: {
+        case TriggerEventKind::Enter: {
             auto hook = [](Component& c, Collider& other) { c.OnTriggerEnter(other); };
             Deliver(*p.a, *p.b, "OnTriggerEnter", hook);
             if (handles::Alive(p.ib, p.gb) && handles::Alive(p.ia, p.ga)) Deliver(*p.b, *p.a, "OnTriggerEnter", hook);
             break;
         }
-        case 1: {
+        case TriggerEventKind::Stay: {
             auto hook = [](Component& c, Collider& other) { c.OnTriggerStay(other); };
             Deliver(*p.a, *p.b, "OnTriggerStay", hook);
             if (handles::Alive(p.ib, p.gb) && handles::Alive(p.ia, p.ga)) Deliver(*p.b, *p.a, "OnTriggerStay", hook);
             break;
         }
-        default: {
+        case TriggerEventKind::Exit: {
             auto hook = [](Component& c, Collider& other) { c.OnTriggerExit(other); };
             Deliver(*p.a, *p.b, "OnTriggerExit", hook);
             if (handles::Alive(p.ib, p.gb) && handles::Alive(p.ia, p.ga)) Deliver(*p.b, *p.a, "OnTriggerExit", hook);
@@ -240,4 +331,4 @@ void PhysicsWorld::DispatchTriggers() {
     }
 }
 
-} // namespace engine::physics_internal
+} // namespace engine::physics::internal

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace engine::physics_internal {
+namespace engine::physics::internal {
 
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& d, const Vec3& s, std::shared_ptr<MeshShapeData>& mesh,
                                             ColliderProxy& p) {
@@ -57,4 +57,4 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& d, const Vec3& 
     return nullptr;
 }
 
-} // namespace engine::physics_internal
+} // namespace engine::physics::internal

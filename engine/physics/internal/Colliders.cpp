@@ -1,0 +1,188 @@
+// The physics world's colliders: membership, following their transforms, shapes and poses.
+#include "engine/physics/internal/PhysicsWorld.h"
+
+#include "engine/core/Core.h"
+#include "engine/physics/internal/Poses.h"
+
+#include <algorithm>
+
+namespace engine::physics::internal {
+
+void PhysicsWorld::Add(Collider& c) {
+    if (c.proxy_) return;
+    auto* p = new ColliderProxy;
+    p->collider = &c;
+    p->transform = &c.GetTransform();
+    p->parent = p->transform->Parent();
+    p->serial = c.serial_;
+    p->controller = dynamic_cast<CharacterController*>(&c) != nullptr;
+    p->object.setUserPointer(p);
+    SetKind(p->object, ObjectKind::Collider);
+    c.proxy_ = p;
+    proxies_.push_back(p);
+    Changed(*p);
+    p->kind = c.Shape().kind;  // the shape itself is built at the next sync, once fields are set
+    p->shapeDirty = true;
+    p->trigger = c.IsTrigger() && !p->controller && p->kind != ColliderShape::Kind::Mesh;
+    if (c.IsTrigger() && p->kind == ColliderShape::Kind::Mesh)
+        Log::Warning("Mesh collider on '{}' cannot be a trigger; it stays solid", c.Owner().Name());
+    if (p->trigger) triggers_.push_back(p);
+    Attach(*p, p->controller || p->kind == ColliderShape::Kind::Mesh ? nullptr : FindBody(p->transform));
+    PlaceInDynamics(*p);
+    Follow(*p);
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    ColliderProxy* p = c.proxy_;
+    if (!p) return;
+    Changed(*p);
+    RemoveFromDynamics(*p);
+    if (p->leaf) tree_.remove(p->leaf);
+    if (p->body) {
+        std::erase(p->body->colliders, p);
+        TakeOut(*p->body);
+        p->body = nullptr;
+    }
+    Unfollow(*p);
+    std::erase(proxies_, p);
+    std::erase(triggers_, p);
+    std::erase(reshape_, p);
+    c.proxy_ = nullptr;
+    delete p;
+}
+
+void PhysicsWorld::ShapeChanged(Collider& c) {
+    if (!c.proxy_) return;
+    c.proxy_->shapeDirty = true;
+    reshape_.push_back(c.proxy_);
+}
+
+void PhysicsWorld::Follow(ColliderProxy& p) {
+    Followed& f = followed_[p.transform];
+    p.nextOnTransform = f.proxies;
+    f.proxies = &p;
+    p.transform->Watch();  // lists it, so the next sync builds the shape
+}
+
+void PhysicsWorld::Unfollow(ColliderProxy& p) {
+    auto it = followed_.find(p.transform);
+    if (it == followed_.end()) return;
+    for (ColliderProxy** link = &it->second.proxies; *link; link = &(*link)->nextOnTransform)
+        if (*link == &p) {
+            *link = p.nextOnTransform;
+            break;
+        }
+    p.nextOnTransform = nullptr;
+    if (!it->second.proxies && !it->second.body) followed_.erase(it);
+    p.transform->Unwatch();
+}
+
+void PhysicsWorld::BuildShape(ColliderProxy& p) {
+    // A body's shape points at this one: take the body out before the shape goes.
+    if (p.body) TakeOut(*p.body);
+    bool wasInDynamics = p.inDynamics;
+    RemoveFromDynamics(p);
+
+    Changed(p);
+    p.desc = p.collider->Shape();
+    p.kind = p.desc.kind;
+    p.upright = p.desc.upright;
+    p.scale = AbsScale(*p.transform);
+    p.shape = MakeShape(p.desc, p.scale, p.mesh, p);
+    p.shapeDirty = false;
+    p.object.setCollisionShape(p.shape.get());
+    btTransform pose = ComputePose(p);
+    p.object.setWorldTransform(pose);
+    if (p.shape) {
+        btVector3 mn, mx;
+        p.shape->getAabb(pose, mn, mx);
+        btDbvtVolume vol = btDbvtVolume::FromMM(mn, mx);
+        if (p.leaf)
+            tree_.update(p.leaf, vol);
+        else
+            p.leaf = tree_.insert(vol, &p);
+    } else if (p.leaf) {
+        tree_.remove(p.leaf);
+        p.leaf = nullptr;
+    }
+    if (wasInDynamics || p.controller || !p.body) PlaceInDynamics(p);
+}
+
+void PhysicsWorld::UpdatePose(ColliderProxy& p) {
+    Vec3 s = AbsScale(*p.transform);
+    if (p.shapeDirty || glm::any(glm::greaterThan(glm::abs(s - p.scale), Vec3(1e-6f)))) {
+        BuildShape(p);
+        return;
+    }
+    if (!p.shape) return;
+    Changed(p);
+    btTransform pose = ComputePose(p);
+    p.object.setWorldTransform(pose);
+    btVector3 mn, mx;
+    p.shape->getAabb(pose, mn, mx);
+    btDbvtVolume vol = btDbvtVolume::FromMM(mn, mx);
+    tree_.update(p.leaf, vol);
+    if (p.inDynamics) dynamics_->updateSingleAabb(&p.object);
+    if (p.body && !p.trigger && !p.body->dirty && p.body->compound) {
+        BodyState& b = *p.body;
+        btTransform rel = (ObjectFrame(*b.transform) * b.com).inverse() * pose;
+        if (!Near(rel, p.inBody) && b.rb && b.rb->getCollisionShape() != b.compound.get()) {
+            TakeOut(b);  // moved off the centre of a single-shape body: build it again
+        } else if (!Near(rel, p.inBody)) {
+            if (p.childIndex >= 0 && p.childIndex < b.compound->getNumChildShapes())
+                b.compound->updateChildTransform(p.childIndex, rel);
+            p.inBody = rel;
+        }
+    }
+}
+
+void PhysicsWorld::PlaceInDynamics(ColliderProxy& p) {
+    bool want = p.shape && !p.trigger && (p.controller || !p.body);
+    if (want == p.inDynamics) return;
+    if (!want) {
+        RemoveFromDynamics(p);
+        return;
+    }
+    int flags = p.object.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (p.controller) {
+        p.object.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        p.object.setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        p.object.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+    }
+    dynamics_->addCollisionObject(&p.object, btBroadphaseProxy::StaticFilter,
+                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    p.inDynamics = true;
+}
+
+void PhysicsWorld::RemoveFromDynamics(ColliderProxy& p) {
+    if (!p.inDynamics) return;
+    dynamics_->removeCollisionObject(&p.object);
+    p.inDynamics = false;
+}
+
+BodyState* PhysicsWorld::FindBody(Transform* t) const {
+    for (; t; t = t->Parent())
+        if (auto* rb = t->Owner().GetComponent<Rigidbody>(); rb && rb->state_) return rb->state_;
+    return nullptr;
+}
+
+void PhysicsWorld::Attach(ColliderProxy& p, BodyState* body) {
+    if (p.body == body) return;
+    if (p.body) {
+        std::erase(p.body->colliders, &p);
+        TakeOut(*p.body);
+    }
+    p.body = body;
+    if (body) {
+        auto at = std::lower_bound(body->colliders.begin(), body->colliders.end(), &p,
+                                   [](const ColliderProxy* a, const ColliderProxy* b) { return a->serial < b->serial; });
+        body->colliders.insert(at, &p);
+        TakeOut(*body);
+    }
+    PlaceInDynamics(p);
+}
+
+// ---- bodies ---------------------------------------------------------------------------------
+} // namespace engine::physics::internal

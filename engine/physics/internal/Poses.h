@@ -1,0 +1,48 @@
+#pragma once
+// Small pose and body helpers shared by the physics world's sections.
+#include "engine/core/Transform.h"
+#include "engine/physics/internal/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::physics::internal {
+
+inline Vec3 AbsScale(const Transform& t) {
+    Vec3 s = t.LossyScale();
+    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+inline btTransform ObjectFrame(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
+
+inline btTransform ComputePose(const ColliderProxy& p) {
+    const Transform& t = *p.transform;
+    Quat rot = p.upright ? Quat(1, 0, 0, 0) : t.Rotation();
+    Vec3 offset = rot * (p.desc.center * t.LossyScale());
+    return btTransform(ToBt(rot), ToBt(t.Position() + offset));
+}
+
+inline bool Near(const btTransform& a, const btTransform& b) {
+    const float eps = 1e-5f;
+    if ((a.getOrigin() - b.getOrigin()).length2() > eps * eps) return false;
+    for (int i = 0; i < 3; ++i)
+        if ((a.getBasis()[i] - b.getBasis()[i]).length2() > eps * eps) return false;
+    return true;
+}
+
+inline float ShapeVolume(const ColliderProxy& p) {
+    const float pi = 3.14159265f;
+    if (p.kind == ColliderShape::Kind::Box) {
+        btVector3 h = static_cast<const btBoxShape*>(p.shape.get())->getHalfExtentsWithMargin();
+        return 8 * h.x() * h.y() * h.z();
+    }
+    float r = p.radius;
+    return 4.0f / 3.0f * pi * r * r * r + pi * r * r * 2 * p.halfSegment;
+}
+
+inline float DampingFor(float drag, float dt) {
+    if (drag <= 0 || dt <= 0) return 0;
+    return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
+}
+
+} // namespace engine::physics::internal

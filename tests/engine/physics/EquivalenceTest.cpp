@@ -1,0 +1,150 @@
+// The fast paths find what the plain ones find: closed-form sweeps against Bullet's generic cast,
+// query snapshots against the tree walk, also when colliders change between queries of one step.
+#include "Scene.h"
+#include "engine/physics/internal/PhysicsWorld.h"
+#include "tests/fixtures/physics/CrowdWorkload.h"
+
+#include <array>
+
+using namespace engine;
+using engine::physics::internal::PhysicsWorld;
+
+namespace {
+
+struct PhysicsEquivalence : ::testing::Test {
+    void SetUp() override { World::Get().Reset(); }
+    void TearDown() override {
+        PhysicsWorld::Get().closedFormSweeps = true;
+        PhysicsWorld::Get().snapshotQueries = true;
+        World::Get().Reset();
+    }
+};
+
+struct Swept {
+    bool hit = false;
+    Collider* collider = nullptr;
+    physics::internal::SweepHit h;
+};
+
+// A vertical capsule (or a sphere when `half` is 0) at `at` swept by `delta`, solid colliders only.
+Swept SweepCapsule(const Vec3& at, float radius, float half, const Vec3& delta, bool closedForm) {
+    PhysicsWorld& w = PhysicsWorld::Get();
+    w.closedFormSweeps = closedForm;
+    w.Sync();
+    btCapsuleShape capsule(radius, 2 * half);
+    physics::internal::Volume v;
+    v.shape = &capsule;
+    v.pose = btTransform(btQuaternion::getIdentity(), physics::internal::ToBt(at));
+    v.round = true;
+    v.a = physics::internal::ToBt(at - Vec3(0, half, 0));
+    v.b = physics::internal::ToBt(at + Vec3(0, half, 0));
+    v.radius = radius;
+    physics::internal::Filter f;
+    f.solidOnly = true;
+    f.triggers = false;
+    Swept s;
+    s.hit = w.Sweep(v, physics::internal::ToBt(delta), f, s.h);
+    if (s.hit) s.collider = s.h.proxy->collider;
+    return s;
+}
+
+std::vector<std::string> Found(const Vec3& a, const Vec3& b, float radius, uint32_t mask, bool snapshot) {
+    PhysicsWorld::Get().snapshotQueries = snapshot;
+    std::array<Collider*, 16> out{};
+    int n = Physics::OverlapCapsuleNonAlloc(a, b, radius, out, LayerMask{mask});
+    std::vector<Collider*> found(out.begin(), out.begin() + n);
+    return test::Names(found);
+}
+
+} // namespace
+
+TEST_F(PhysicsEquivalence, ClosedFormSweepsHitWhatTheGenericCastHits) {
+    test::Floor(20);
+    test::Sphere("Ball", {2, 0.5f, 3}, 0.5f);
+    auto& pillar = test::Object("Pillar", {-2, 1, 2}).AddComponent<CapsuleCollider>();
+    pillar.SetRadius(0.4f);
+    pillar.SetHeight(2);
+    test::Box("Crate", {0, 0.5f, 5}, {1, 1, 1});
+    test::Box("Turned", {4, 0.75f, -2}, {2, 1.5f, 1}).GetTransform().SetRotation(math::Euler({0, 30, 0}));
+    test::Box("Tilted", {-4, 0.5f, -3}, {1, 1, 1}).GetTransform().SetRotation(math::Euler({20, 0, 10}));
+    auto& lying = test::Object("Lying", {0, 0.4f, -4}).AddComponent<CapsuleCollider>();
+    lying.SetAxis(0);
+    lying.SetRadius(0.4f);
+
+    Random::InitState(5);
+    int hits = 0;
+    for (int i = 0; i < 400; ++i) {
+        float radius = Random::Range(0.1f, 0.5f), half = i % 3 == 0 ? 0.0f : Random::Range(0.1f, 0.6f);
+        Vec3 at{Random::Range(-6.0f, 6.0f), Random::Range(0.2f, 2.5f) + half + radius, Random::Range(-6.0f, 7.0f)};
+        Vec3 delta{Random::Range(-4.0f, 4.0f), Random::Range(-3.0f, 1.0f), Random::Range(-4.0f, 4.0f)};
+        Swept generic = SweepCapsule(at, radius, half, delta, false);
+        Swept closed = SweepCapsule(at, radius, half, delta, true);
+        SCOPED_TRACE(testing::Message() << "sweep " << i);
+        ASSERT_EQ(closed.hit, generic.hit);
+        if (!generic.hit) continue;
+        ++hits;
+        EXPECT_EQ(closed.collider, generic.collider);
+        float length = glm::length(delta);
+        EXPECT_NEAR(closed.h.fraction * length, generic.h.fraction * length, 2e-3f);
+        EXPECT_GT(closed.h.normal.dot(generic.h.normal), 0.99f);
+    }
+    EXPECT_GT(hits, 100);  // the table meets every kind of obstacle, not only misses
+}
+
+TEST_F(PhysicsEquivalence, SnapshotQueriesSeeChangesMadeEarlierInTheStep) {
+    constexpr int kEnemy = 8, kDead = 10;
+    uint32_t enemies = 1u << kEnemy;
+    test::Floor(20);
+    std::vector<SphereCollider*> row;
+    for (int i = 0; i < 6; ++i) row.push_back(&test::Sphere("Enemy" + std::to_string(i), {i * 1.5f, 1, 3}, 0.4f, kEnemy));
+    auto& barrel = test::Box("Barrel", {0, 1, 6}, {0.8f, 1.2f, 0.8f}, kEnemy);
+    auto& behind = test::Sphere("Behind", {0, 1, 6.9f}, 0.4f, kEnemy);
+    (void)behind;
+    auto& recruit = test::Sphere("Recruit", {-1.5f, 1, 3}, 0.4f);
+
+    // Bullets sweeping the enemy layer, many in a row: the later ones go through the snapshot.
+    auto bullet = [&](float x, float z0, float z1) {
+        auto snapshot = Found({x, 1, z0}, {x, 1, z1}, 0.25f, enemies, true);
+        EXPECT_EQ(snapshot, Found({x, 1, z0}, {x, 1, z1}, 0.25f, enemies, false));
+        return snapshot;
+    };
+    for (int i = 0; i < 8; ++i) bullet(i * 0.5f, 2, 4);
+
+    // A dying enemy leaves the enemy layer at once: the next bullet passes through.
+    EXPECT_EQ(bullet(3, 2, 4), (std::vector<std::string>{"Enemy2"}));
+    row[2]->Owner().SetLayer(kDead);
+    EXPECT_TRUE(bullet(3, 2, 4).empty());
+    bullet(3, 2, 4);
+    bullet(3, 2, 4);
+    bullet(3, 2, 4);
+    // ...and one coming back onto the layer is found again, as is one joining it for the first time.
+    row[2]->Owner().SetLayer(kEnemy);
+    EXPECT_EQ(bullet(3, 2, 4), (std::vector<std::string>{"Enemy2"}));
+    for (int i = 0; i < 6; ++i) bullet(-1.5f, 2, 4);
+    recruit.Owner().SetLayer(kEnemy);
+    EXPECT_EQ(bullet(-1.5f, 2, 4), (std::vector<std::string>{"Recruit"}));
+
+    // A barrel hit by two bullets in one step: the first blows it up, the second flies on.
+    for (int i = 0; i < 6; ++i) bullet(0, 5, 5.5f);
+    EXPECT_EQ(bullet(0, 5, 5.5f), (std::vector<std::string>{"Barrel"}));
+    barrel.SetEnabled(false);
+    EXPECT_TRUE(bullet(0, 5, 5.5f).empty());
+    EXPECT_EQ(bullet(0, 6.2f, 6.7f), (std::vector<std::string>{"Behind"}));
+
+    // An enemy stepping into a bullet's path after the snapshot was made is hit.
+    for (int i = 0; i < 6; ++i) bullet(-3, 2, 4);
+    row[0]->GetTransform().SetPosition({-3, 1, 3});
+    EXPECT_EQ(bullet(-3, 2, 4), (std::vector<std::string>{"Enemy0"}));
+}
+
+TEST_F(PhysicsEquivalence, TheCrowdWorkloadFindsTheSameHitsWithAndWithoutSnapshots) {
+    auto run = [](bool snapshot) {
+        PhysicsWorld::Get().snapshotQueries = snapshot;
+        fixtures::CrowdWorkload w(60);
+        for (int i = 0; i < 40; ++i) w.Step();
+        EXPECT_GT(w.hits, 0);
+        return w.Digest();
+    };
+    uint64_t plain = run(false);
+    EXPECT_EQ(run(true), plain);
+}
