@@ -1,6 +1,7 @@
 // contentgen: writes the game's generated art content (meshes, materials, animation clips and
 // controllers, interface images and sprites, sounds, the character rig template and the showcase
-// scene, the level scenes) under the content folder. Deterministic: running it twice writes identical files.
+// scene, the level-object and effect templates, the level scenes) under the content folder.
+// Deterministic: running it twice writes identical files.
 //
 //   contentgen [--out DIR]     (default: the source tree's content folder)
 #include "contentgen/Common.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         contentgen::WriteSounds();
         contentgen::WriteShowcase();
         contentgen::WriteCrowdTemplates();
+        contentgen::WriteLevelObjects();
         contentgen::WriteLevelScenes();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "contentgen: %s\n", e.what());

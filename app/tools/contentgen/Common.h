@@ -60,6 +60,7 @@ void WriteMenuArt();
 void WriteSounds();
 void WriteShowcase();
 void WriteCrowdTemplates();
+void WriteLevelObjects();
 void WriteLevelScenes();
 
 } // namespace contentgen

@@ -98,18 +98,7 @@ void Crate() {
     Faces(f, Hex("#f2b36b"), Hex("#e6a15a"), Hex("#b97a3c"));
     m.Box(vec3(0, 0.5f, 0), vec3(0.94f), f);
     Faces(f, Hex("#c27a3a"), Hex("#b06a2e"), Hex("#8a5224"));
-    const float e = 0.12f, h = 0.5f - e / 2;
-    for (int a = 0; a < 3; ++a)  // twelve edge planks
-        for (int s1 = -1; s1 <= 1; s1 += 2)
-            for (int s2 = -1; s2 <= 1; s2 += 2) {
-                vec3 c(0), size(e);
-                int b = (a + 1) % 3, d = (a + 2) % 3;
-                size[a] = 1.0f;
-                c[b] = s1 * h;
-                c[d] = s2 * h;
-                c.y += 0.5f;
-                m.Box(c, size, f);
-            }
+    m.CubeEdges(vec3(0), 1.0f, 0.12f, f);
     m.Write("meshes/Crate.mesh.json");
 }
 

@@ -5,6 +5,7 @@
 // obstacles (holes), for the enemies.
 #include "Common.h"
 #include "Crowd.h"
+#include "LevelObjects.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -61,7 +62,73 @@ struct LevelPlan {
     int wallEvery;       // a wall narrows the road every n-th obstacle row (0: none)
     int rotators;
     int propellers;
+    std::vector<std::pair<float, float>> turns;  // after the straight road: (heading in degrees, metres) per leg
+    bool train = false;  // a train level: its own backdrop and a longer view
 };
+
+vec3 Heading(float yaw) { return vec3(std::sin(yaw * kPi / 180), 0, std::cos(yaw * kPi / 180)); }
+
+/// The route after the straight road: at each corner a turn trigger sets the crowd's heading and a
+/// marker pulses; each leg has its road and its walkable strip; the finish ends the last leg.
+Json Route(const LevelPlan& plan, Json& props) {
+    Json route = Object("Route", vec3(0));
+    route.erase("position");
+    Json legs = Json::array();
+    vec3 corner(0, 0, plan.length);
+    float heading = 0;
+    for (auto [yaw, length] : plan.turns) {
+        props.push_back(TurnTrigger(g_id++, corner, heading, yaw));
+        props.push_back(Place(g_id++, "TargetMarker", corner + vec3(0, 0.01f, 0)));
+        Json leg = Object("Leg", corner, vec3(0, yaw, 0));
+        leg["components"].push_back({{"type", "NavWalkable"},
+                                     {"fields", {{"size", J(vec3(6, 0.2f, length + 6))}, {"center", J(vec3(0, -0.1f, length / 2))}}}});
+        Json roads = Json::array();
+        for (float d = 5; d < length + 5; d += 10) {
+            Json road = MeshObject("Road", "Road", "Level", vec3(0, 0.004f, d));
+            road["layer"] = "Ground";
+            roads.push_back(road);
+        }
+        leg["children"] = roads;
+        legs.push_back(leg);
+        corner += Heading(yaw) * length;
+        heading = yaw;
+    }
+    props.push_back(Finish(g_id++, corner, heading));
+    route["children"] = legs;
+    return route;
+}
+
+/// Whether a point lies on the route's legs (trees there would stand in the road).
+bool OnLegs(const LevelPlan& plan, vec3 p) {
+    vec3 corner(0, 0, plan.length);
+    for (auto [yaw, length] : plan.turns) {
+        const vec3 dir = Heading(yaw), d = p - corner;
+        const float along = glm::dot(d, dir), across = glm::dot(d, vec3(dir.z, 0, -dir.x));
+        if (along > -4 && along < length + 4 && std::abs(across) < 5) return true;
+        corner += dir * length;
+    }
+    return false;
+}
+
+/// Beside the road: a force field gathering loose crates, a pool whose barrels float, and painted
+/// crates in a few colours (the same colours share one vertex stream).
+void FieldsAndPaintedProps(const LevelPlan& plan, Json& list) {
+    const float L = plan.length;
+    const vec3 pull(-4.6f, 0, L * 0.38f);
+    list.push_back(Place(g_id++, "ForceField", pull));
+    for (vec3 offset : {vec3(1.6f, 0, 1.2f), vec3(-1.4f, 0, -1.0f), vec3(0.8f, 0, -1.7f)})
+        list.push_back(Place(g_id++, "LooseCrate", pull + offset, offset.x * 20));
+    const vec3 water(4.6f, 0, L * 0.62f);
+    list.push_back(Place(g_id++, "BuoyancyField", water));
+    for (vec3 offset : {vec3(-0.6f, 0.1f, 0.3f), vec3(0.6f, 0.4f, -0.4f)})
+        list.push_back(Place(g_id++, "FloatingBarrel", water + offset));
+    const vec4 blue = Hex("#6fb8ff"), white = Hex("#f4f6fb"), green = Hex("#7fdcb4"), yellow = Hex("#ffd35c"),
+               pink = Hex("#ff8fb1");
+    list.push_back(PaintedCrate(g_id++, vec3(-4.3f, 0, 3), 10, blue, white));
+    list.push_back(PaintedCrate(g_id++, vec3(-4.1f, 0, 4.4f), -15, blue, white));
+    list.push_back(PaintedCrate(g_id++, vec3(4.3f, 0, 3.6f), 20, green, yellow));
+    list.push_back(PaintedCrate(g_id++, vec3(4.2f, 1, 3.7f), 5, pink, white));
+}
 
 void WriteLevel(const LevelPlan& plan) {
     g_id = 1;
@@ -72,6 +139,10 @@ void WriteLevel(const LevelPlan& plan) {
     Json root = Object("Level_" + std::to_string(plan.number), vec3(0));
     root.erase("position");
     root["components"] = Json::array({{{"type", "Ostrane.Runtime.LevelSystem.Level"}}, {{"type", "NavMeshSurface"}}});
+    if (plan.train)  // the boot backdrop sits 139 m out, so the longer view keeps it in sight
+        root["components"].push_back({{"type", "Ostrane.Runtime.LevelSystem.TrainLevelAdjuster"},
+                                      {"fields", {{"cameraBackground", "sprites/BackdropTrain.sprite.json"},
+                                                  {"cameraFarClipPlane", 180}}}});
     objects.push_back(root);
 
     // The ground: one collider under everything, the road as the walkable floor, grass to the horizon.
@@ -147,30 +218,33 @@ void WriteLevel(const LevelPlan& plan) {
     // Animated props: rotators on the road, propellers on posts beside it.
     for (int i = 0; i < plan.rotators; ++i) {
         float z = L * (i + 1) / (plan.rotators + 1) + 4;
-        Json r = MeshObject("Rotator", "Rotator", "Level", vec3(0, 0, z), vec3(0, dice.Range(0, 90), 0));
-        list.push_back(Obstacle(r, vec3(0.6f, 1.2f, 0.6f), vec3(0, 0.6f, 0)));
+        list.push_back(Place(g_id++, "Rotator", vec3(0, 0, z), dice.Range(0, 90)));
     }
     for (int i = 0; i < plan.propellers; ++i) {
         float side = i % 2 ? -1.0f : 1.0f, z = L * (i + 1) / (plan.propellers + 1);
-        list.push_back(MeshObject("Post", "Block", "BlockWhite", vec3(side * 5.6f, 0, z), vec3(0), J(vec3(0.4f, 3.2f, 0.4f))));
-        list.push_back(MeshObject("Propeller", "Propeller", "Level", vec3(side * 5.6f, 3.2f, z - 0.3f),
-                                  vec3(0, 180, dice.Range(0, 90))));
+        Json mast = Place(g_id++, "Propeller", vec3(side * 5.6f, 0, z));
+        mast["overrides"] = Json::array({{{"path", "Propeller"}, {"rotation", J(vec3(0, 180, dice.Range(0, 90)))}}});
+        list.push_back(mast);
     }
     // Signs and trees beside the road.
     for (float z = 14; z < L; z += 24) {
         float side = static_cast<int>(z) % 2 ? 1.0f : -1.0f;
-        list.push_back(MeshObject("Sign", "BillboardSign", "Level", vec3(side * 5.2f, 0, z), vec3(0, side > 0 ? 160 : 200, 0)));
+        list.push_back(Place(g_id++, "Sign", vec3(side * 5.2f, 0, z), side > 0 ? 160 : 200));
     }
     for (float z = -4; z < L + 20; z += dice.Range(3.0f, 4.5f))
         for (int side = -1; side <= 1; side += 2)
-            if (dice.Next() < 0.7f)
-                list.push_back(MeshObject("Tree", "Tree", "Level", vec3(side * dice.Range(7.2f, 10.5f), 0, z + dice.Range(-1, 1)),
-                                          vec3(0, dice.Range(0, 360), 0), R(dice.Range(0.9f, 1.3f))));
-    // The finish at the far end.
-    list.push_back(MeshObject("FinishZone", "FinishZone", "Level", vec3(0, 0, L)));
-    list.push_back(MeshObject("FinishGate", "FinishGate", "Level", vec3(0, 0, L)));
+            if (dice.Next() < 0.7f) {
+                Json tree = MeshObject("Tree", "Tree", "Level", vec3(side * dice.Range(7.2f, 10.5f), 0, z + dice.Range(-1, 1)),
+                                       vec3(0, dice.Range(0, 360), 0), R(dice.Range(0.9f, 1.3f)));
+                const vec3 at(tree["position"][0].get<float>(), 0, tree["position"][2].get<float>());
+                if (!OnLegs(plan, at)) list.push_back(tree);
+            }
+    FieldsAndPaintedProps(plan, list);
+    // The turns after the straight road, and the finish at the end of the last leg.
+    Json route = Route(plan, list);
     props["children"] = list;
     objects.push_back(props);
+    objects.push_back(route);
 
     // The crowd at the start line, and bystanders waiting between the obstacle rows.
     objects.push_back({{"id", g_id++}, {"template", "templates/Crowd.json"}, {"position", J(vec3(0, 0, 2))}});
@@ -192,9 +266,9 @@ void WriteLevel(const LevelPlan& plan) {
 } // namespace
 
 void WriteLevelScenes() {
-    WriteLevel({1, 70, 11u, "BlockMint", 0, 1, 1});
-    WriteLevel({2, 85, 23u, "BlockOrange", 4, 1, 2});
-    WriteLevel({3, 100, 37u, "BlockBlue", 3, 2, 2});
+    WriteLevel({1, 70, 11u, "BlockMint", 0, 1, 1, {{90, 22}}});
+    WriteLevel({2, 85, 23u, "BlockOrange", 4, 1, 2, {{90, 20}, {0, 22}}, true});
+    WriteLevel({3, 100, 37u, "BlockBlue", 3, 2, 2, {{-90, 24}}});
 }
 
 } // namespace contentgen

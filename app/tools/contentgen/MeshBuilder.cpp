@@ -53,6 +53,20 @@ void MeshBuilder::Box(vec3 center, vec3 size) {
     Box(center, size, faces);
 }
 
+void MeshBuilder::CubeEdges(vec3 base, float size, float thickness, const vec4 (&faces)[6]) {
+    const float h = (size - thickness) / 2;
+    for (int a = 0; a < 3; ++a)
+        for (int s1 = -1; s1 <= 1; s1 += 2)
+            for (int s2 = -1; s2 <= 1; s2 += 2) {
+                vec3 c(0), extent(thickness);
+                extent[a] = size;
+                c[(a + 1) % 3] = s1 * h;
+                c[(a + 2) % 3] = s2 * h;
+                c.y += size / 2;
+                Box(base + c, extent, faces);
+            }
+}
+
 void MeshBuilder::Box(vec3 c, vec3 size, const vec4 (&faces)[6]) {
     vec3 h = size * 0.5f;
     auto P = [&](float x, float y, float z) { return c + vec3(x * h.x, y * h.y, z * h.z); };

@@ -31,6 +31,8 @@ public:
     void Box(vec3 center, vec3 size);
     /// A box whose faces are coloured separately: +X, -X, +Y, -Y, +Z, -Z.
     void Box(vec3 center, vec3 size, const vec4 (&faces)[6]);
+    /// The twelve edge planks of a cube of side `size` standing on `base`, `thickness` thick.
+    void CubeEdges(vec3 base, float size, float thickness, const vec4 (&faces)[6]);
     /// A surface of revolution about the segment from `base` along `axis` (unit): profile points are
     /// (height along the axis, radius); smooth shaded along the rings unless `flatBands`.
     void Lathe(vec3 base, vec3 axis, const std::vector<vec2>& profile, int segments, bool flatBands = false,

@@ -1,0 +1,130 @@
+// The level objects and effects on the real content: every level's route and objects, the train
+// level's backdrop and view and their return in the next level, the win screen's coins and confetti.
+#include "ScenarioFixture.h"
+
+#include "Framework/CameraSystem/CameraManager.h"
+#include "Framework/InputSystem/BackgroundController.h"
+#include "Framework/Visual/PlacingConfetti.h"
+#include "Framework/Visual/VFXController.h"
+#include "Game/BuoyancyFIeld.h"
+#include "Game/ForceField.h"
+#include "Runtime/LevelSystem/FinishTrigger.h"
+#include "Runtime/LevelSystem/PlayerRotationTrigger.h"
+#include "Runtime/LevelSystem/TrainLevelAdjuster.h"
+#include "Runtime/MeshUtility/BillboardController.h"
+#include "Runtime/MeshUtility/VertexStreamsRecolorable.h"
+#include "Runtime/PropsSystem/PropellerController.h"
+#include "Runtime/PropsSystem/Rotator.h"
+#include "Runtime/PropsSystem/TargetIndicator.h"
+
+#include <set>
+
+namespace {
+
+using namespace scenario;
+using Kind = Pelkor::Visual::VFXtypes::VFXTypes;
+
+template <class T> std::vector<T*> InLevel() {
+    std::vector<T*> all, found;
+    LevelBuilder* builder = LevelBuilder::Instance();
+    if (!builder || !builder->Level()) return all;
+    engine::Scene* scene = builder->Level()->Owner().GetScene();
+    for (engine::SceneObject* root : scene->Roots()) {
+        root->GetComponentsInChildren(found, true);
+        all.insert(all.end(), found.begin(), found.end());
+    }
+    return all;
+}
+
+engine::Camera& GameplayCamera() { return *Pelkor::CameraSystem::CameraManager::Instance()->GameplayCamera(); }
+engine::SpriteRenderer& Backdrop() {
+    return *GameplayCamera().GetComponentInChildren<Pelkor::InputSystem::BackgroundController>()->Renderer();
+}
+
+/// What every level must hold: its finish and turns, and each kind of level object.
+void ExpectEveryObjectKind(const std::string& level) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(InLevel<Ostrane::Runtime::LevelSystem::FinishTrigger>().size(), 1u);
+    EXPECT_GE(InLevel<Ostrane::Runtime::LevelSystem::PlayerRotationTrigger>().size(), 1u);
+    EXPECT_FALSE(InLevel<ForceField>().empty());
+    EXPECT_FALSE(InLevel<BuoyancyFIeld>().empty());
+    EXPECT_FALSE(InLevel<Rotator>().empty());
+    EXPECT_FALSE(InLevel<Ostrane::Runtime::PropsSystem::PropellerController>().empty());
+    EXPECT_FALSE(InLevel<Ostrane::Runtime::PropsSystem::TargetIndicator>().empty());
+    EXPECT_FALSE(InLevel<Ostrane::Runtime::MeshUtility::BillboardController>().empty());
+    // Painted crates: four props in three colourings share three stream meshes.
+    std::set<const engine::Mesh*> streams;
+    auto painted = InLevel<Ostrane::Runtime::MeshUtility::VertexStreamsRecolorable>();
+    for (auto* p : painted) {
+        ASSERT_TRUE(p->VertexStreamsMesh());
+        streams.insert(p->VertexStreamsMesh().get());
+    }
+    EXPECT_EQ(painted.size(), 4u);
+    EXPECT_EQ(streams.size(), 3u);
+}
+
+TEST(LevelObjectsScenario, TrainLevelBackdropAndViewLastForItsLevelAndTheWinScreenShowersCoins) {
+    test::TempDir data;
+    engine::LogCapture log;
+    const std::string winAndGoOn = Tap(2.0, Spot::debugWinX, Spot::debugWinY) + Tap(3.0, Spot::continueX, Spot::continueY);
+    GameRun run(data.Path(), Tap(1.0, Spot::openX, Spot::openY) + winAndGoOn + Tap(4.0, Spot::openX, Spot::openY) +
+                                 Tap(5.0, Spot::debugWinX, Spot::debugWinY) + Tap(6.0, Spot::continueX, Spot::continueY));
+    ASSERT_TRUE(run.Boot());
+    run.RunUntil(0.5);
+    const auto boot = Backdrop().sprite;
+    ASSERT_TRUE(boot);
+    EXPECT_EQ(boot->Name(), "Backdrop");
+    const float far = GameplayCamera().farClipPlane;
+    EXPECT_FLOAT_EQ(Backdrop().GetTransform().LocalPosition().z, far - 1);
+    ExpectEveryObjectKind("Level_1");
+
+    run.RunUntil(2.3);  // won: coins over the result screen, confetti at its upper corners
+    auto* vfx = Find("Effects")->GetComponent<Pelkor::Visual::VFXController>();
+    ASSERT_TRUE(vfx);
+    Pelkor::Visual::VFX* shower = nullptr;
+    for (const auto& e : vfx->Pool())
+        if (e->type == Kind::coinShower && e->inUse) shower = e.Get();
+    ASSERT_TRUE(shower);
+    engine::Camera& result = *Pelkor::CameraSystem::CameraManager::Instance()->ResultCamera();
+    auto* confetti = Find("Windows/Window_Result/Win")->GetComponent<Pelkor::Visual::PlacingConfetti>();
+    ASSERT_TRUE(confetti);
+    const engine::Vec3 left = result.WorldToViewportPoint(confetti->left->GetTransform().Position());
+    const engine::Vec3 right = result.WorldToViewportPoint(confetti->right->GetTransform().Position());
+    EXPECT_LT(left.x, 0.2f);
+    EXPECT_GT(right.x, 0.8f);
+    EXPECT_GT(left.y, 0.6f);
+    EXPECT_GT(right.y, 0.6f);
+
+    run.RunUntil(4.5);  // the train level
+    EXPECT_EQ(LoadedLevel(), "Level_2");
+    ASSERT_EQ(InLevel<Ostrane::Runtime::LevelSystem::TrainLevelAdjuster>().size(), 1u);
+    EXPECT_EQ(Backdrop().sprite->Name(), "BackdropTrain");
+    EXPECT_FLOAT_EQ(GameplayCamera().farClipPlane, 180);
+    ExpectEveryObjectKind("Level_2");
+
+    run.RunUntil(7.0);  // the level after it has them back
+    EXPECT_EQ(LoadedLevel(), "Level_3");
+    EXPECT_EQ(Backdrop().sprite, boot);
+    EXPECT_FLOAT_EQ(GameplayCamera().farClipPlane, far);
+    ExpectEveryObjectKind("Level_3");
+    EXPECT_FALSE(shower->inUse);  // the first shower is back in the pool
+    EXPECT_FALSE(shower->Owner().ActiveSelf());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+}
+
+TEST(LevelObjectsScenario, EveryEffectKindHasATemplateInThePool) {
+    test::TempDir data;
+    engine::LogCapture log;
+    GameRun run(data.Path());
+    ASSERT_TRUE(run.Boot());
+    run.RunUntil(0.5);
+    auto* vfx = Find("Effects")->GetComponent<Pelkor::Visual::VFXController>();
+    ASSERT_TRUE(vfx);
+    for (Kind kind : {Kind::hair, Kind::spray, Kind::plusOne, Kind::coinShower, Kind::flyingCoins})
+        vfx->SetVFX({0, 1, 0}, kind);
+    EXPECT_EQ(vfx->Pool().size(), 5u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+} // namespace
