@@ -1,5 +1,5 @@
-// The core frame loop: 10,000 components through every phase, handle dereference cost, and heap
-// allocations per frame once warm (expected: zero).
+// The core frame loop: 10,000 components through every phase, handle dereference cost, heap
+// allocations per frame once warm (expected: zero), and unloading a scene of many roots (linear).
 #include "AllocCounter.h"
 
 #include "engine/core/Core.h"
@@ -59,5 +59,24 @@ static void BM_HandleDereference(benchmark::State& state) {
     World::Get().Reset();
 }
 BENCHMARK(BM_HandleDereference);
+
+// Unloading a scene of N root objects, each with one component: linear in N (it once erased each
+// destroyed root from the root list on its own, 9.7 s for 160,000 roots).
+static void BM_UnloadSceneOfRoots(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        World::Get().Reset();
+        Scene& scene = World::Get().CreateScene("Many");
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            auto& o = SceneObject::CreateDormant("R");
+            o.AddComponent<Spinner>();
+            World::Get().Activate(o, &scene);
+        }
+        state.ResumeTiming();
+        World::Get().UnloadScene(scene);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_UnloadSceneOfRoots)->RangeMultiplier(4)->Range(2500, 160000)->Complexity()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 // Frame cost of the graphics module: building the draw list for a crowd scene (500 skinned
 // characters, 2,000 particles, a canvas-sized 2D list) and drawing it with the GLES renderer
 // offscreen. Counters: draws in the list, GL draw calls, allocations per built frame (expected 0
-// once warm).
+// once warm), resident memory growth of the host's offscreen path (expected about 0).
 #include "AllocCounter.h"
 #include "engine/core/Core.h"
 #include "engine/graphics/GpuRenderer.h"
@@ -10,6 +10,9 @@
 #include "tests/fixtures/graphics/RenderScenes.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -125,6 +128,47 @@ void BM_BuildAndRenderOffscreen(benchmark::State& state) {
     ResetRegistry::ResetAll();
 }
 BENCHMARK(BM_BuildAndRenderOffscreen)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Resident memory of the process in KB (Linux).
+long ResidentKB() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The host's offscreen path (--screenshot) over many small frames: resident memory must stay flat
+// (it grew by tens of KB a frame while the headless context never ended a frame).
+void BM_HeadlessRendererMemory(benchmark::State& state) {
+    CrowdScene& scene = Build();
+    auto backend = render::HeadlessRenderer::Create(54, 96);
+    if (!backend) {
+        state.SkipWithError("no headless EGL/GLES 3 context");
+        return;
+    }
+    Screen::SetSize(54, 96);
+    render::FrameBuilder builder;
+    render::Frame frame;
+    int n = 0;
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            Animate(scene, ++n);
+            builder.Build(frame);
+            backend->Render(frame);
+            render::Draw2D::Current().Clear();
+        }
+    };
+    frames(500);  // warm: buffers and driver caches at their working size
+    const long start = ResidentKB();
+    for (auto _ : state) frames(1000);
+    state.counters["rssGrowthKBPer1000Frames"] =
+        static_cast<double>(ResidentKB() - start) / static_cast<double>(state.iterations());
+    backend.reset();
+    ResetRegistry::ResetAll();
+}
+BENCHMARK(BM_HeadlessRendererMemory)->Unit(benchmark::kMillisecond)->Iterations(25);
 
 void BM_SimulateParticles(benchmark::State& state) {
     Build();

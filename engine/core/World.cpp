@@ -249,12 +249,8 @@ void World::DestroyNow(std::vector<SceneObject*>& tree) {
             if (c.created_ && !c.pendingDestroy_) Guarded(&c, "OnDestroy", [&] { c.OnDestroy(); });
             c.pendingDestroy_ = true;
         }
-    SceneObject& root = *tree.front();
-    root.GetTransform().DetachFromParent();
-    if (root.scene_) {
-        auto& roots = root.scene_->roots_;
-        roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
-    }
+    // A destroyed root leaves its scene's root list in FlushDestroyed, all of a batch in one pass.
+    tree.front()->GetTransform().DetachFromParent();
     for (SceneObject* o : tree) {
         o->activeInHierarchy_ = false;
         for (auto& c : o->components_) c->InvalidateHandles();
@@ -300,13 +296,17 @@ void World::FlushDestroyed() {
             Component* target = c;  // a plain name: not every compiler captures structured bindings yet
             list.erase(std::remove_if(list.begin(), list.end(), [target](auto& p) { return p.get() == target; }), list.end());
         }
-        for (SceneObject* o : dead)
-            for (auto& p : objects_)
-                if (p.get() == o) {
-                    p.reset();
-                    break;
-                }
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& p) { return !p; }), objects_.end());
+        // One pass each over the root lists and the objects, not one per destroyed object: unloading
+        // a scene stays linear in its size. Only the objects destroyed above have dead handles here
+        // (dormant ones are deleted at once).
+        if (!dead.empty()) {
+            auto gone = [](SceneObject* o) { return o->IsDestroyedHandle(); };
+            for (auto& scene : scenes_)
+                scene->roots_.erase(std::remove_if(scene->roots_.begin(), scene->roots_.end(), gone),
+                                    scene->roots_.end());
+            objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [&](auto& p) { return !p || gone(p.get()); }),
+                           objects_.end());
+        }
     }
 }
 

@@ -82,7 +82,7 @@ Camera* Camera::Main() {
 
 const std::vector<Camera*>& Camera::Active() { return List().Items(); }
 void Camera::CompactActive() {
-    List().Compact([](Camera* c) -> int& { return c->listSlot_; });
+    List().Compact();
 }
 
 void Camera::OnEnable() { List().Add(this, listSlot_); }

@@ -356,7 +356,7 @@ void ParticleSystem::EmitOver(float emitDt, const Mat4& world) {
 }
 
 void ParticleSystem::SimulateAll(float seconds) {
-    List().Compact([](ParticleSystem* p) -> int& { return p->listSlot_; });
+    List().Compact();
     for (ParticleSystem* p : List().Items())
         if (p) p->Simulate(seconds);
 }

@@ -43,7 +43,7 @@ void Renderer::OnDisable() { List().Remove(listSlot_); }
 
 const std::vector<Renderer*>& Renderer::Active() { return List().Items(); }
 void Renderer::CompactActive() {
-    List().Compact([](Renderer* r) -> int& { return r->listSlot_; });
+    List().Compact();
 }
 
 } // namespace engine

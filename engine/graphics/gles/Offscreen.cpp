@@ -4,6 +4,7 @@
 #include "engine/graphics/GpuRenderer.h"
 #include "engine/graphics/Offscreen.h"
 #include "engine/graphics/Screen.h"
+#include "engine/graphics/gles/Gl.h"
 
 #include <stb_image_write.h>
 
@@ -61,6 +62,10 @@ void HeadlessRenderer::Render(const Frame& frame) {
     if (frame.width > 0 && frame.height > 0 && (frame.width != ctx_->Width() || frame.height != ctx_->Height()))
         ctx_->Resize(frame.width, frame.height);
     renderer_->Render(frame);
+    // The end of a frame, as a window's buffer swap would be: waiting for it lets the driver retire
+    // the frame's commands and the buffer copies they hold. Without it the software rasteriser kept
+    // every frame queued (2.4 GB after 40,000 frames); a flush alone still let hundreds of MB pile up.
+    glFinish();
 }
 
 namespace {

@@ -1,8 +1,12 @@
 #include "engine/core/Core.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/Screen.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace engine;
 
@@ -74,4 +78,31 @@ TEST(Camera, MainIsTheEnabledCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::Main(), &b);
     bo.SetActive(false);
     EXPECT_EQ(Camera::Main(), nullptr);
+}
+
+TEST(ActiveLists, StayBoundedByTheirLiveMembersWhenNothingDraws) {
+    // A headless run has no renderer to compact the lists: objects enabled and disabled level after
+    // level must not leave a hole each.
+    auto& first = SceneObject::Create("First");
+    auto& firstCam = first.AddComponent<Camera>();
+    auto& firstRenderer = first.AddComponent<MeshRenderer>();
+    auto& churn = SceneObject::Create("Churn");
+    auto& cam = churn.AddComponent<Camera>();
+    auto& renderer = churn.AddComponent<MeshRenderer>();
+    churn.AddComponent<Light>();
+    for (int i = 0; i < 10000; ++i) {
+        churn.SetActive(false);
+        churn.SetActive(true);
+    }
+    EXPECT_LE(Camera::Active().size(), 64u);
+    EXPECT_LE(Renderer::Active().size(), 64u);
+    EXPECT_EQ(Light::Main(), churn.GetComponent<Light>());
+    auto listed = [](const auto& list, const auto* item) { return std::count(list.begin(), list.end(), item); };
+    EXPECT_EQ(Camera::Active().front(), &firstCam);  // the order of becoming active is kept
+    EXPECT_EQ(Renderer::Active().front(), &firstRenderer);
+    EXPECT_EQ(listed(Camera::Active(), &cam), 1);
+    EXPECT_EQ(listed(Renderer::Active(), &renderer), 1);
+    churn.SetActive(false);
+    EXPECT_EQ(listed(Camera::Active(), &cam), 0);
+    EXPECT_EQ(listed(Renderer::Active(), &renderer), 0);
 }
