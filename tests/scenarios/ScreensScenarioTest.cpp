@@ -6,6 +6,8 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Offscreen.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include <cstdlib>
 
@@ -82,5 +84,46 @@ TEST_F(Screens, MenuGameplayAndResultDrawTheirControls) {
     engine::Color open = At(gameplay, 540, 1000);
     EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, open.r + open.g + open.b);  // the level dims behind it
 }
+
+/// The vibration label under its button, on a phone-sized and on the reference screen.
+struct VibrationLabelScreen : ::testing::TestWithParam<std::pair<int, int>> {
+    static float Luma(engine::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+};
+
+TEST_P(VibrationLabelScreen, LiesInsideTheScreenOnADarkGround) {
+    const auto [width, height] = GetParam();
+    test::TempDir data;
+    const float scale = static_cast<float>(width) / 1080;
+    GameRun run(data.Path(), Tap(1.0, Spot::openX * scale, Spot::openY * scale), width, height);
+    ASSERT_TRUE(run.Boot());
+    run.RunUntil(1.5);
+    auto* renderer = engine::render::HeadlessRenderer::Attach(width, height);  // only the last frames are drawn
+    if (!renderer) GTEST_SKIP() << "no EGL/GLES context on this machine";
+    run.RunUntil(1.6);
+    Image shot;
+    ASSERT_TRUE(renderer->Capture(shot));
+    engine::Graphics::Attach(nullptr);
+
+    engine::SceneObject* label = Find("Windows/Window_Gameplay/Vibration/VibrationLabel");
+    ASSERT_TRUE(label);
+    engine::Vec3 c[4];
+    label->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+    EXPECT_GE(c[0].x, 0);
+    EXPECT_GE(c[0].y, 0);
+    EXPECT_LE(c[2].x, width);
+    EXPECT_LE(c[2].y, height);
+    // White lettering needs a dark ground: along the box's top and bottom rows, clear of the glyphs.
+    for (float f = 0.1f; f < 0.95f; f += 0.1f)
+        for (float y : {c[0].y + 3, c[1].y - 3}) {
+            const float x = c[0].x + f * (c[2].x - c[0].x);
+            EXPECT_LT(Luma(shot.At(static_cast<int>(x), static_cast<int>(y))), 0.3f) << x << "," << y;
+        }
+    const std::string text = label->GetComponent<engine::Text>()->GetText();
+    EXPECT_EQ(text, "Vibration: On");
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneAndReference, VibrationLabelScreen,
+                         ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}),
+                         [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
 
 } // namespace
