@@ -23,6 +23,9 @@ std::string CommandLineHelp() {
            "  --content DIR        content folder (default: the built-in one)\n"
            "  --size WxH           screen size in pixels (default 1080x1920)\n"
            "  --screenshot FILE    render offscreen and write a PNG after the last frame\n"
+           "  --autoplay           a bot plays the levels through the touch screen, like a player\n"
+           "  --levels N           with --autoplay: play N levels in a row, print a table per level, exit\n"
+           "                       (0 when all were won)\n"
            "  --input-script FILE  feed timed pointer events from FILE (headless)\n"
            "  --report FILE        write a JSON report of the run's end state (docs/run-report.md)\n"
            "  --quiet              print warnings and errors only\n"
@@ -45,6 +48,15 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
         };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--levels") {
+            auto v = value("a number of levels");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.levels) || o.levels < 1) {
+                error = fmt::format("--levels: '{}' is not a number of levels (1 or more)", *v);
+                return std::nullopt;
+            }
         } else if (a == "--debug") {
             o.debug = true;
         } else if (a == "--check-content") {
@@ -98,6 +110,10 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
             error = fmt::format("unknown option '{}' (see --help)", a);
             return std::nullopt;
         }
+    }
+    if (o.levels > 0 && !o.autoplay) {
+        error = "--levels is for --autoplay (the bot plays that many levels)";
+        return std::nullopt;
     }
     if (o.level > 0 && !o.scene.empty()) {
         error = "--level and --scene both choose what to play; give one";

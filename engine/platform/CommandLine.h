@@ -11,6 +11,8 @@ namespace engine {
 struct HostOptions {
     bool headless = false;
     bool help = false;
+    bool autoplay = false;         ///< a bot plays (see app/posse/Bot.h)
+    int levels = 0;                ///< with autoplay: levels to play, then exit; 0 plays on
     bool debug = false;            ///< debug controls shown (the gameplay window's debug buttons)
     bool checkContent = false;     ///< check every scene of the list and what it uses, then exit
     int frames = -1;               ///< frames to run; -1 runs until quit
@@ -29,6 +31,8 @@ struct HostOptions {
     /// it may change the options (the scene to boot). False stops the boot (it logged why). The game
     /// uses it to start at a level named by `scene` or `level`.
     std::function<bool(HostOptions&)> prepareBoot;
+    /// Runs before each frame with the seconds run so far (the bot's turn). False ends the run.
+    std::function<bool(double elapsed)> beforeFrame;
 };
 
 /// Parses argv; on a bad option returns nullopt and sets `error`.

@@ -185,7 +185,7 @@ int RunDesktop(const HostOptions& options) {
         last = now;
         host.Frame(dt);
         window.Present();
-        if (options.frames >= 0 && ++frames >= options.frames) break;
+        if ((options.frames >= 0 && ++frames >= options.frames) || host.Finished()) break;
         // Frame pacing by the target frame rate (vsync may pace it already).
         int fps = Time::TargetFrameRate();
         if (fps > 0) {

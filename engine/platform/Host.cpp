@@ -50,6 +50,7 @@ bool Host::Boot() {
 }
 
 void Host::Frame(double seconds) {
+    if (options_.beforeFrame && !finished_ && !options_.beforeFrame(elapsed_)) finished_ = true;
     elapsed_ += seconds;
     script_.Feed(elapsed_);
     World::Get().Tick(seconds);
@@ -82,9 +83,11 @@ int RunHeadless(const HostOptions& options) {
         Graphics::Attach(nullptr);
         return 2;
     }
-    // Without a frame count a headless run plays one minute of game time.
-    int frames = options.frames >= 0 ? options.frames : 3600;
-    for (int i = 0; i < frames; ++i) host.Frame(Host::FixedFrameSeconds());
+    // Without a frame count a headless run plays one minute of game time, or until the bot has
+    // played the levels it was asked for.
+    const bool untilDone = options.frames < 0 && options.levels > 0 && options.beforeFrame;
+    const int frames = options.frames >= 0 ? options.frames : 3600;
+    for (int i = 0; (untilDone || i < frames) && !host.Finished(); ++i) host.Frame(Host::FixedFrameSeconds());
     int rc = 0;
     if (offscreen) {
         render::Image image;

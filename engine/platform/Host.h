@@ -17,6 +17,8 @@ public:
     bool Boot();
     /// One frame of `seconds` of wall time, then the device services' ticks.
     void Frame(double seconds);
+    /// Whether the options' beforeFrame hook asked to end the run.
+    bool Finished() const { return finished_; }
     /// Flushes the device store.
     void Shutdown();
 
@@ -29,6 +31,7 @@ private:
     InputScript script_;
     double elapsed_ = 0;  // wall seconds fed to the frames so far
     bool booted_ = false;
+    bool finished_ = false;
 };
 
 /// Runs the game headless per the options; returns the process exit code.

@@ -3,6 +3,7 @@
 #include "Framework/PlayerStats/PlayerStatistics.h"
 #include "Game/GameManager.h"
 #include "Game/LevelBuilder.h"
+#include "Game/SceneWalk.h"
 #include "Runtime/CharacterSystem/Character.h"
 #include "Runtime/CharacterSystem/CharacterAnimator.h"
 
@@ -20,15 +21,6 @@
 namespace {
 
 using Ostrane::Runtime::CharacterSystem::CharacterAnimator;
-
-template <class F> void ForEachObject(F&& f) {
-    for (auto& scene : engine::World::Get().Scenes())
-        for (engine::SceneObject* root : scene->Roots()) {
-            std::vector<engine::Transform*> all;
-            root->GetComponentsInChildren(all, true);
-            for (engine::Transform* t : all) f(t->Owner());
-        }
-}
 
 void WriteGameSection(nlohmann::ordered_json& report) {
     report["level"] = Pelkor::PlayerStats::PlayerStatistics::Level();
@@ -48,7 +40,7 @@ void WriteGameSection(nlohmann::ordered_json& report) {
     report["crowd"] = crowd;
 
     int bystanders = 0, enemiesAlive = 0, enemiesDead = 0;
-    ForEachObject([&](engine::SceneObject& o) {
+    ForEachSceneObject([&](engine::SceneObject& o) {
         if (auto* a = o.GetComponent<CharacterAnimator>(); a && !a->Activated() && o.CompareTag(CharacterAnimator::neutralTagRef))
             ++bystanders;
         if (o.CompareTag("Enemy")) ++(o.Layer() == 0 ? enemiesDead : enemiesAlive);

@@ -23,6 +23,11 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(o->height, 960);
     EXPECT_EQ(o->screenshot, "a.png");
 
+    o = ParseCommandLine({"--autoplay", "--levels", "12"}, err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_TRUE(o->autoplay);
+    EXPECT_EQ(o->levels, 12);
+
     o = ParseCommandLine({"--level", "4"}, err);
     ASSERT_TRUE(o) << err;
     EXPECT_EQ(o->level, 4);
@@ -38,7 +43,8 @@ TEST(CommandLine, RejectsBadInputWithAReason) {
                           Case{{"--frames", "-3"}, "frame count"}, Case{{"--size", "100"}, "WxH"},
                           Case{{"--level", "0"}, "level number"}, Case{{"--level", "x"}, "level number"},
                           Case{{"--level", "2", "--scene", "Level_2"}, "give one"},
-                          Case{{"--autoplay"}, "unknown option"}, Case{{"--bogus"}, "unknown option"}}) {
+                          Case{{"--levels", "3"}, "for --autoplay"}, Case{{"--autoplay", "--levels", "0"}, "number of levels"},
+                          Case{{"--bogus"}, "unknown option"}}) {
         std::string err;
         EXPECT_FALSE(ParseCommandLine(c.args, err));
         EXPECT_NE(err.find(c.reason), std::string::npos) << err;

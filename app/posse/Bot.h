@@ -1,0 +1,66 @@
+#pragma once
+// The bot behind `posse --autoplay`: it plays like a person. It looks at what a player sees (which
+// window is open, where its button is) and reads the level as a map (the navmesh path to the
+// finish, where the bystanders and enemies are) to decide where to go, and it touches the screen
+// only through the pointer input the host feeds the game: it taps the start menu, drags the touch
+// pad, and presses the result window's button. It changes nothing in the game directly.
+//
+// Each frame it is called before the game's frame. It keeps a record per level it played.
+#include "engine/core/Math.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace posse {
+
+struct LevelRecord {
+    int level = 0;           ///< as the player counts it (1 is the first)
+    bool won = false;
+    bool timedOut = false;   ///< the bot gave up on it (counted as lost)
+    double seconds = 0;      ///< game time from the start of play to the end
+    int membersAtStart = 0, membersAtEnd = 0;
+    int recruited = 0;       ///< bystanders who joined
+    int enemiesKilled = 0;
+};
+
+class Bot {
+public:
+    /// `levels`: how many levels to play before the bot is done (0: play on).
+    explicit Bot(int levels);
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    /// Looks and touches; `now` is the game time run so far. False once the bot is done: the asked
+    /// levels are played, or a level ran longer than any level may (it gave up).
+    bool Step(double now);
+
+    const std::vector<LevelRecord>& Records() const { return records_; }
+    bool GaveUp() const { return gaveUp_; }
+    /// The per-level table: level, result, seconds, members at start and end, recruited, killed.
+    std::string Table() const;
+    /// The run report's "bot" section: the same figures per level, and whether it gave up.
+    nlohmann::ordered_json Report() const;
+
+    /// Longest a level may take before the bot gives up (game seconds).
+    static constexpr double kLevelTimeLimit = 240;
+
+private:
+    void OnLevelStarted(int level);
+    void OnLevelFinished(bool win, int place, int level);
+    void Steer(double now);
+    void Lift();
+    void Tap(engine::Vec2 at, double now);
+
+    int levels_;
+    std::vector<LevelRecord> records_;
+    bool playing_ = false, gaveUp_ = false;
+    double levelStart_ = 0, lastTap_ = -10, now_ = 0;
+    int bystandersAtStart_ = 0, deadEnemiesAtStart_ = 0;
+    bool pressed_ = false;
+    engine::Vec2 padCenter_{0};
+};
+
+} // namespace posse
