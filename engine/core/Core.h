@@ -5,6 +5,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
+#include "engine/core/DelayRoutine.h"
 #include "engine/core/Event.h"
 #include "engine/core/EventMethods.h"
 #include "engine/core/Fields.h"

@@ -13,7 +13,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Routine.h"
+#include "engine/core/DelayRoutine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
@@ -35,16 +35,6 @@ std::vector<int> Hash(const std::vector<std::string>& names) {
     ids.reserve(names.size());
     for (auto& n : names) ids.push_back(engine::Animator::StringToHash(n));
     return ids;
-}
-
-/// Waits `delay` seconds of frame time, then calls `done` once (at once for a delay of 0 or less).
-template <class F> engine::Routine DelayRoutine(float delay, F done) {
-    float elapsed = 0;
-    while (elapsed < delay) {
-        co_await engine::NextFrame{};
-        elapsed += engine::Time::DeltaTime();
-    }
-    done();
 }
 } // namespace
 
@@ -263,7 +253,7 @@ void CharacterAnimator::DeathHandler() {
     SetAttackLayersWeight(0);
     if (animator) animator->SetEnabled(false);
     SetRagdoll(true);
-    StartRoutine(DelayRoutine(deathDelay, [this] { Death(); }));
+    StartRoutine(engine::DelayRoutine(deathDelay, [this] { Death(); }));
 }
 
 void CharacterAnimator::Death() {

@@ -1,6 +1,6 @@
 #include "Runtime/IntefaceSystem/HealthBarController.h"
 
-#include "engine/core/Time.h"
+#include "engine/core/DelayRoutine.h"
 #include "engine/core/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(Ostrane::Runtime::IntefaceSystem::HealthBarController,
@@ -36,18 +36,9 @@ void HealthBarController::DamageHandler(float health) {
     p.x = -(maxLength / 2 - maxLength * f / 2);  // the left end stays at -maxLength / 2
     strip.SetLocalPosition(p);
     if (showRoutine) StopRoutine(showRoutine);
-    showRoutine = StartRoutine(HideAfterDelay());
+    showRoutine = StartRoutine(engine::DelayRoutine(showDelay, [this] { SetVisible(false); }));
 }
 
 void HealthBarController::DeathHandler() { SetVisible(false); }
-
-engine::Routine HealthBarController::HideAfterDelay() {
-    float elapsed = 0;
-    while (elapsed < showDelay) {
-        co_await engine::NextFrame{};
-        elapsed += engine::Time::DeltaTime();
-    }
-    SetVisible(false);
-}
 
 } // namespace Ostrane::Runtime::IntefaceSystem

@@ -37,7 +37,6 @@ private:
     void DamageHandler(float health);
     void DeathHandler();
     void SetVisible(bool visible);
-    engine::Routine HideAfterDelay();
 
     engine::RoutineHandle showRoutine;
     float oneDiv = 0;  ///< 1 / one member's health

@@ -55,6 +55,22 @@ TEST(Routines, SecondsCountGameTime) {
     EXPECT_EQ(r.log.back(), "after");
 }
 
+TEST(Routines, DelayRoutineCallsOnceWhenTheFramesTimeReachesTheDelay) {
+    struct Case {
+        float delay;
+        int frame;  ///< the frame of 0.125 s it is called in (0: when it starts)
+    };
+    for (Case c : {Case{0.5f, 4}, Case{0.3f, 3}, Case{0, 0}, Case{-1, 0}}) {
+        auto& r = SceneObject::Create("R").AddComponent<Runner>();
+        int calls = 0, frames = 0, calledAt = -2;
+        r.StartRoutine(DelayRoutine(c.delay, [&] { ++calls, calledAt = frames; }));
+        for (frames = 1; frames <= 6; ++frames) World::Get().Tick(0.125);
+        EXPECT_EQ(calls, 1) << c.delay;
+        EXPECT_EQ(calledAt, c.frame) << c.delay;
+        World::Get().Reset();
+    }
+}
+
 TEST(Routines, NestedRoutineRunsToCompletionFirst) {
     auto& r = SceneObject::Create("R").AddComponent<Runner>();
     r.StartRoutine(r.Outer());
