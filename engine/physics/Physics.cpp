@@ -36,23 +36,24 @@ struct CapsuleVolume {
     btCapsuleShape shape;
     Volume volume;
     CapsuleVolume(const Vec3& a, const Vec3& b, float radius)
-        : shape(std::max(radius, 1e-6f), glm::length(b - a)) {
-        btVector3 pa = ToBt(a), pb = ToBt(b);
-        btVector3 axis = pb - pa;
-        btQuaternion turn = btQuaternion::getIdentity();
-        if (axis.length2() > 1e-12f) {
-            btVector3 dir = axis.normalized();
-            if (dir.y() < -0.9999f)
-                turn = btQuaternion(btVector3(1, 0, 0), SIMD_PI);
-            else
-                turn = shortestArcQuat(btVector3(0, 1, 0), dir);
+        : CapsuleVolume(ToBt(a), ToBt(b), std::max(radius, 0.0f), (ToBt(b) - ToBt(a)).length()) {}
+    CapsuleVolume(const btVector3& pa, const btVector3& pb, float radius, float length)
+        : shape(std::max(radius, 1e-6f), length) {
+        // The shape's Y axis along the segment: any basis with that column will do (it is round).
+        btMatrix3x3 basis = btMatrix3x3::getIdentity();
+        if (length > 1e-6f) {
+            btVector3 y = (pb - pa) / length;
+            btVector3 x = std::fabs(y.x()) < 0.9f ? btVector3(0, -y.z(), y.y()).cross(y) : btVector3(y.y(), -y.x(), 0).cross(y);
+            x.normalize();
+            btVector3 z = x.cross(y);
+            basis.setValue(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
         }
         volume.shape = &shape;
-        volume.pose = btTransform(turn, (pa + pb) * 0.5f);
+        volume.pose = btTransform(basis, (pa + pb) * 0.5f);
         volume.round = true;
         volume.a = pa;
         volume.b = pb;
-        volume.radius = std::max(radius, 0.0f);
+        volume.radius = radius;
     }
 };
 

@@ -2,6 +2,7 @@
 // GJK/EPA for boxes, per triangle for meshes. Everything lives on the stack: no allocation.
 #include "engine/physics/internal/MeshShape.h"
 #include "engine/physics/internal/PhysicsWorld.h"
+#include "engine/physics/internal/SweepForms.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
@@ -136,6 +137,8 @@ bool Overlaps(const Volume& v, const ColliderProxy& p) {
         float reach = v.radius + p.radius + kTouch;
         return SegmentDistanceSq(v.a, v.b, a, b, c1, c2) <= reach * reach;
     }
+    if (BoxFrame box; PhysicsWorld::closedForms && LinedUpWithBox(v, p, box))
+        return DistanceToBox(box) <= v.radius + box.margin + kTouch;
     btPointCollector out;
     return Gjk(v.shape, v.pose, static_cast<const btConvexShape*>(p.shape.get()), p.object.getWorldTransform(), out) &&
            out.m_distance <= kTouch;

@@ -189,9 +189,9 @@ public:
 
     bool Accepts(const ColliderProxy& p, const Filter& f) const;
 
-    /// Closed forms for round sweeps where they exist; off, every sweep takes Bullet's generic
-    /// cast (the equivalence tests compare the two).
-    bool closedFormSweeps = true;
+    /// Closed forms for round sweeps and overlaps where they exist; off, they take Bullet's
+    /// generic cast and GJK (the equivalence tests compare the two).
+    static inline bool closedForms = true;
     /// Runs of overlap queries on unchanged layers go through a grid snapshot; off, every query
     /// walks the tree (the equivalence tests compare the two).
     bool snapshotQueries = true;

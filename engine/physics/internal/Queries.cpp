@@ -5,6 +5,7 @@
 #include "engine/physics/internal/SweepForms.h"
 
 #include <algorithm>
+#include <bit>
 #include <type_traits>
 
 namespace engine::physics::internal {
@@ -66,8 +67,7 @@ void VolumeBounds(const Volume& v, btVector3& mn, btVector3& mx) {
 
 uint64_t PhysicsWorld::ChangesOn(uint32_t mask) const {
     uint64_t sum = 0;
-    for (int layer = 0; layer < 32; ++layer)
-        if ((mask >> layer) & 1u) sum += changes_[layer];
+    for (uint32_t rest = mask; rest; rest &= rest - 1) sum += changes_[std::countr_zero(rest)];
     return sum;
 }
 
@@ -178,7 +178,7 @@ bool PhysicsWorld::Sweep(const Volume& v, const btVector3& delta, const Filter& 
     cb.direction = delta;
     ForEachCandidate(mn, mx, [&](ColliderProxy* p) {
         if (!Accepts(*p, f)) return;
-        if (closedFormSweeps) {
+        if (closedForms) {
             SweepHit h;
             SweepForm form = SweepClosedForm(v, delta, *p, h);
             if (form == SweepForm::Miss) return;

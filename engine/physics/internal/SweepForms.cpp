@@ -139,10 +139,34 @@ btVector3 OutOfBox(const btVector3& x, const btVector3& h) {
 
 } // namespace
 
+bool LinedUpWithBox(const Volume& v, const ColliderProxy& p, BoxFrame& box) {
+    if (!v.round || p.kind != ColliderShape::Kind::Box || !p.shape) return false;
+    const btTransform& pose = p.object.getWorldTransform();
+    btMatrix3x3 toLocal = pose.getBasis().transpose();
+    btVector3 half = toLocal * ((v.b - v.a) * 0.5f);
+    box.halfLen = half.length();
+    box.along = -1;
+    if (box.halfLen > 1e-6f) {
+        for (int i = 0; i < 3; ++i)
+            if (std::fabs(half[i]) > box.halfLen * (1 - 1e-6f)) box.along = i;
+        if (box.along < 0) return false;  // a capsule slanted to the box
+    }
+    // Bullet's box: the core shrunk by the margin, rounded by the margin.
+    const auto* shape = static_cast<const btBoxShape*>(p.shape.get());
+    box.margin = shape->getMargin();
+    box.core = shape->getHalfExtentsWithMargin() - btVector3(box.margin, box.margin, box.margin);
+    box.grown = box.core;
+    if (box.along >= 0) box.grown[box.along] += box.halfLen;
+    box.centre = toLocal * ((v.a + v.b) * 0.5f - pose.getOrigin());
+    return true;
+}
+
+float DistanceToBox(const BoxFrame& box) { return (box.centre - Clamp(box.centre, box.grown)).length(); }
+
 SweepForm SweepClosedForm(const Volume& v, const btVector3& delta, const ColliderProxy& p, SweepHit& hit) {
     if (!v.round || !p.shape) return SweepForm::Unsupported;
     btVector3 centre = (v.a + v.b) * 0.5f, half = (v.b - v.a) * 0.5f;
-    float halfLen = half.length();
+    float halfLen = half.length();  // of the volume's segment
     btVector3 axis = halfLen > 1e-6f ? half / halfLen : btVector3(0, 1, 0);
     const btTransform& pose = p.object.getWorldTransform();
 
@@ -180,22 +204,15 @@ SweepForm SweepClosedForm(const Volume& v, const btVector3& delta, const Collide
     }
 
     if (p.kind != ColliderShape::Kind::Box) return SweepForm::Unsupported;
-    const auto* box = static_cast<const btBoxShape*>(p.shape.get());
-    btMatrix3x3 toLocal = pose.getBasis().transpose();
-    btVector3 localAxis = toLocal * axis;
-    int along = -1;
-    if (halfLen > 1e-6f) {
-        for (int i = 0; i < 3; ++i)
-            if (std::fabs(localAxis[i]) > 1 - 1e-6f) along = i;
-        if (along < 0) return SweepForm::Unsupported;  // a capsule slanted to the box
-    }
-    // Bullet's box: the core shrunk by the margin, rounded by the margin.
-    float margin = box->getMargin();
-    btVector3 core = box->getHalfExtentsWithMargin() - btVector3(margin, margin, margin);
-    btVector3 grown = core;
-    if (along >= 0) grown[along] += halfLen;
+    BoxFrame box;
+    if (!LinedUpWithBox(v, p, box)) return SweepForm::Unsupported;
+    const btVector3& o = box.centre;
+    const btVector3& grown = box.grown;
+    const btVector3& core = box.core;
+    float margin = box.margin;
+    int along = box.along;
     float reach = v.radius + margin;
-    btVector3 o = toLocal * (centre - pose.getOrigin()), d = toLocal * delta;
+    btVector3 d = pose.getBasis().transpose() * delta;
     float t = 0;
     btVector3 away = o - Clamp(o, grown);
     if (away.length2() <= (reach + kStartTouch) * (reach + kStartTouch)) {
@@ -209,7 +226,7 @@ SweepForm SweepClosedForm(const Volume& v, const btVector3& delta, const Collide
     if (worldN.dot(delta) >= -1e-5f) return SweepForm::Miss;
     // The contact: the point of the box core nearest the volume's segment, out by the margin.
     btVector3 segmentNearest = at;
-    if (along >= 0) segmentNearest[along] = std::clamp(0.0f, at[along] - halfLen, at[along] + halfLen);
+    if (along >= 0) segmentNearest[along] = std::clamp(0.0f, at[along] - box.halfLen, at[along] + box.halfLen);
     btVector3 contact = Clamp(segmentNearest, core) + n * margin;
     hit.fraction = t;
     hit.normal = worldN;

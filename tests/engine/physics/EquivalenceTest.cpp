@@ -14,7 +14,7 @@ namespace {
 struct PhysicsEquivalence : ::testing::Test {
     void SetUp() override { World::Get().Reset(); }
     void TearDown() override {
-        PhysicsWorld::Get().closedFormSweeps = true;
+        PhysicsWorld::closedForms = true;
         PhysicsWorld::Get().snapshotQueries = true;
         World::Get().Reset();
     }
@@ -29,7 +29,7 @@ struct Swept {
 // A vertical capsule (or a sphere when `half` is 0) at `at` swept by `delta`, solid colliders only.
 Swept SweepCapsule(const Vec3& at, float radius, float half, const Vec3& delta, bool closedForm) {
     PhysicsWorld& w = PhysicsWorld::Get();
-    w.closedFormSweeps = closedForm;
+    PhysicsWorld::closedForms = closedForm;
     w.Sync();
     btCapsuleShape capsule(radius, 2 * half);
     physics::internal::Volume v;
@@ -89,6 +89,30 @@ TEST_F(PhysicsEquivalence, ClosedFormSweepsHitWhatTheGenericCastHits) {
         EXPECT_GT(closed.h.normal.dot(generic.h.normal), 0.99f);
     }
     EXPECT_GT(hits, 100);  // the table meets every kind of obstacle, not only misses
+}
+
+TEST_F(PhysicsEquivalence, ClosedFormOverlapsFindWhatGjkFinds) {
+    test::Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    test::Box("Turned", {3, 0.75f, 0}, {2, 1.5f, 1}).GetTransform().SetRotation(math::Euler({0, 90, 0}));
+    test::Box("Slab", {-3, 0.2f, 0}, {2, 0.4f, 3});
+    Random::InitState(9);
+    int found = 0;
+    for (int i = 0; i < 600; ++i) {
+        Vec3 a{Random::Range(-5.0f, 5.0f), Random::Range(-0.5f, 2.0f), Random::Range(-3.0f, 3.0f)};
+        int axis = i % 4;  // along X, Y, Z, or a sphere
+        Vec3 b = a;
+        if (axis < 3) b[axis] += Random::Range(0.05f, 1.0f);
+        float radius = Random::Range(0.05f, 0.6f);
+        auto query = [&](bool closed) {
+            PhysicsWorld::closedForms = closed;
+            return Found(a, b, radius, ~0u, false);
+        };
+        auto generic = query(false);
+        SCOPED_TRACE(testing::Message() << "overlap " << i);
+        EXPECT_EQ(query(true), generic);
+        found += static_cast<int>(generic.size());
+    }
+    EXPECT_GT(found, 100);
 }
 
 TEST_F(PhysicsEquivalence, SnapshotQueriesSeeChangesMadeEarlierInTheStep) {
