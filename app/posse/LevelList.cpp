@@ -4,6 +4,7 @@
 #include "engine/scene/Content.h"
 #include "engine/scene/ProjectSettings.h"
 
+#include <nlohmann/json.hpp>
 #include <fmt/format.h>
 
 namespace posse {

@@ -3,6 +3,8 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/Content.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 namespace {
 template <class T> std::shared_ptr<Asset> LoadJsonAsset(const std::string& path, std::string& error) {

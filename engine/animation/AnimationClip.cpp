@@ -1,7 +1,9 @@
 #include "engine/animation/AnimationClip.h"
 
 #include "engine/animation/AnimatorHash.h"
-#include "engine/animation/internal/JsonRead.h"
+#include "engine/scene/JsonRead.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +11,7 @@
 namespace engine {
 namespace {
 using nlohmann::json;
-using namespace detail;
+using namespace jsonread;
 
 // Keys as [[time, v0, v1, ...], ...] with `dims` values each (`dims` 0: taken from the first key).
 FloatKeys ReadFloatKeys(const json& j, int dims, const std::string& where) {

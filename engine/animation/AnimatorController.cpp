@@ -2,16 +2,18 @@
 
 #include "engine/animation/AnimatorHash.h"
 #include "engine/animation/StateHook.h"
-#include "engine/animation/internal/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/JsonRead.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
 namespace engine {
 namespace {
 using nlohmann::json;
-using namespace detail;
+using namespace jsonread;
 
 class Compiler {
 public:

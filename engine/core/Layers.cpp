@@ -6,9 +6,9 @@
 
 namespace engine {
 namespace {
-std::array<std::string, 32>& Names() {
-    static std::array<std::string, 32> names = [] {
-        std::array<std::string, 32> n;
+std::array<std::string, kLayerCount>& Names() {
+    static std::array<std::string, kLayerCount> names = [] {
+        std::array<std::string, kLayerCount> n;
         n[0] = "Default";
         return n;
     }();
@@ -22,19 +22,19 @@ const bool g_reset = ResetRegistry::Add([] {
 
 int Layers::NameToLayer(std::string_view name) {
     auto& n = Names();
-    for (int i = 0; i < 32; ++i)
+    for (int i = 0; i < kLayerCount; ++i)
         if (!n[i].empty() && n[i] == name) return i;
     return -1;
 }
 
 const std::string& Layers::LayerToName(int layer) {
     static const std::string empty;
-    if (layer < 0 || layer > 31) return empty;
+    if (!IsLayer(layer)) return empty;
     return Names()[layer];
 }
 
 void Layers::SetLayerName(int layer, std::string name) {
-    if (layer >= 0 && layer < 32) Names()[layer] = std::move(name);
+    if (IsLayer(layer)) Names()[layer] = std::move(name);
 }
 
 uint32_t Layers::GetMask(std::initializer_list<std::string_view> names) {

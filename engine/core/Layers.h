@@ -1,11 +1,15 @@
 #pragma once
-// Layers (0..31, named in the project settings; 0 is "Default") and tags.
+// Layers (0 to kLayerCount - 1, named in the project settings; 0 is "Default") and tags.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace engine {
+
+/// Every object is on one of this many layers; a LayerMask has one bit for each.
+constexpr int kLayerCount = 32;
+constexpr bool IsLayer(int64_t layer) { return layer >= 0 && layer < kLayerCount; }
 
 class Layers {
 public:
@@ -21,7 +25,7 @@ public:
 /// A set of layers as a bit mask.
 struct LayerMask {
     uint32_t value = 0;
-    bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
+    bool Contains(int layer) const { return IsLayer(layer) && (value >> layer) & 1u; }
     static LayerMask Everything() { return {0xFFFFFFFFu}; }
 };
 

@@ -1,5 +1,6 @@
 #include "engine/core/SceneObject.h"
 
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -39,8 +40,8 @@ SceneObject& SceneObject::CreateDormant(std::string name) {
 }
 
 void SceneObject::SetLayer(int layer) {
-    if (layer < 0 || layer > 31) {
-        Log::Error("Layer {} is out of range 0..31 on '{}'", layer, name_);
+    if (!IsLayer(layer)) {
+        Log::Error("Layer {} is out of range 0..{} on '{}'", layer, kLayerCount - 1, name_);
         return;
     }
     if (layer != layer_) ++g_layerChanges;

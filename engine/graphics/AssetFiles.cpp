@@ -1,6 +1,7 @@
 #include "engine/graphics/AssetFiles.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/JsonRead.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,9 +15,7 @@ namespace engine {
 namespace {
 using json = nlohmann::json;
 
-struct BadData : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using namespace jsonread;
 
 bool ReadText(const std::string& path, std::string& out) {
     std::error_code ec;
@@ -36,33 +35,17 @@ std::string BaseName(const std::string& path) {
     return n;
 }
 
-// Numbers are checked before they are converted: a value a float or an int cannot hold is bad
-// data, not a conversion with undefined result. `what` names the value in the error.
-template <class What> float Float(const json& v, What&& what) {
-    if (!v.is_number()) throw BadData(fmt::format("{} must be a number", what()));
-    double d = v.get<double>();
-    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
-        throw BadData(fmt::format("{} is out of range", what()));
-    return static_cast<float>(d);
+constexpr int64_t kIntMin = std::numeric_limits<int>::min(), kIntMax = std::numeric_limits<int>::max();
+int Int(const json& v, std::string_view where, size_t index) {
+    return static_cast<int>(Whole(v, where, index, kIntMin, kIntMax));
 }
-template <class Int, class What> Int Whole(const json& v, What&& what, Int lo = std::numeric_limits<Int>::min()) {
-    if (!v.is_number()) throw BadData(fmt::format("{} must be a number", what()));
-    double d = v.get<double>();
-    if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(std::numeric_limits<Int>::max())) ||
-        d != std::floor(d))
-        throw BadData(fmt::format("{} must be a whole number from {} to {}", what(), lo, std::numeric_limits<Int>::max()));
-    return static_cast<Int>(d);
-}
-float FloatField(const json& j, const char* field, float fallback) {
-    if (!j.contains(field)) return fallback;
-    return Float(j.at(field), [&] { return fmt::format("'{}'", field); });
-}
+float FloatField(const json& j, const char* field, float fallback) { return NumberOr(j, field, fallback, ""); }
 
 // Reads a list of N-float tuples, nested or flat.
 template <int N, class T> void ReadTuples(const json& j, const char* field, std::vector<T>& out) {
     if (!j.contains(field)) return;
     const json& a = j.at(field);
-    if (!a.is_array()) throw BadData(fmt::format("'{}' must be a list", field));
+    if (!a.is_array()) Fail("{}: expected a list", field);
     out.clear();
     auto put = [&](const float* v) {
         T t{};
@@ -72,39 +55,36 @@ template <int N, class T> void ReadTuples(const json& j, const char* field, std:
     };
     if (!a.empty() && a[0].is_array()) {
         for (size_t i = 0; i < a.size(); ++i) {
-            if (a[i].size() != N) throw BadData(fmt::format("'{}'[{}] must have {} numbers", field, i, N));
             float v[N];
-            for (int k = 0; k < N; ++k) v[k] = Float(a[i][k], [&] { return fmt::format("'{}'[{}]", field, i); });
+            if (!a[i].is_array() || a[i].size() != N) Fail("{}: expected a list of {} numbers", At(field, i), N);
+            for (int k = 0; k < N; ++k) v[k] = Number(a[i][k], field, i);
             put(v);
         }
     } else {
-        if (a.size() % N != 0) throw BadData(fmt::format("'{}' must hold a multiple of {} numbers", field, N));
+        if (a.size() % N != 0) Fail("{}: expected a multiple of {} numbers", field, N);
         for (size_t i = 0; i < a.size(); i += N) {
             float v[N];
-            for (int k = 0; k < N; ++k) v[k] = Float(a[i + k], [&] { return fmt::format("'{}'[{}]", field, i + k); });
+            for (int k = 0; k < N; ++k) v[k] = Number(a[i + k], field, i + k);
             put(v);
         }
     }
 }
 
-Color ReadColor(const json& j, const std::string& what) {
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw BadData(what + " must be [r, g, b, a]");
-    auto name = [&] { return what; };
-    return {Float(j[0], name), Float(j[1], name), Float(j[2], name), j.size() == 4 ? Float(j[3], name) : 1.0f};
+Color ReadColor(const json& j, const std::string& where) {
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) Fail("{}: expected [r, g, b, a]", where);
+    return {Number(j[0], where, 0), Number(j[1], where, 1), Number(j[2], where, 2),
+            j.size() == 4 ? Number(j[3], where, 3) : 1.0f};
 }
 
 // Runs a parser; bad data goes to `error` when given, else to the log.
-template <class F> auto Guard(const std::string& source, std::string* error, F&& f) -> decltype(f()) {
-    std::string what;
-    try {
-        return f();
-    } catch (const BadData& e) {
-        what = e.what();
-    } catch (const json::exception& e) {
-        what = e.what();
-    }
-    if (error) *error = fmt::format("{}: {}", source, what);
-    else Log::Error("{}: {}", source, what);
+template <class T, class F> std::shared_ptr<T> Guard(const std::string& source, std::string* error, F&& parse) {
+    std::shared_ptr<T> out;
+    std::string why;
+    if (Guarded(source, [&] { out = parse(); }, why)) return out;
+    if (error)
+        *error = why;
+    else
+        Log::Error("{}", why);
     return nullptr;
 }
 
@@ -115,9 +95,9 @@ std::shared_ptr<Texture> Resolve(const TextureResolver& r, const std::string& pa
 } // namespace
 
 std::shared_ptr<Mesh> ParseMeshJson(std::string_view text, const std::string& source, std::string* error) {
-    return Guard(source, error, [&]() -> std::shared_ptr<Mesh> {
+    return Guard<Mesh>(source, error, [&]() -> std::shared_ptr<Mesh> {
         json j = json::parse(text);
-        if (!j.is_object()) throw BadData("a mesh file must hold an object");
+        RequireObject(j, "");
         auto m = std::make_shared<Mesh>();
         m->SetName(j.value("name", BaseName(source)));
         ReadTuples<3>(j, "positions", m->positions);
@@ -129,7 +109,7 @@ std::shared_ptr<Mesh> ParseMeshJson(std::string_view text, const std::string& so
         if (j.contains("boneNames")) m->boneNames = j.at("boneNames").get<std::vector<std::string>>();
         if (j.contains("boneWeights")) {
             const json& a = j.at("boneWeights");
-            if (!a.is_array()) throw BadData("'boneWeights' must be a list");
+            if (!a.is_array()) Fail("boneWeights: expected a list");
             if (!a.empty() && a[0].is_object()) {
                 for (size_t i = 0; i < a.size(); ++i) {
                     const json& e = a[i];
@@ -138,22 +118,21 @@ std::shared_ptr<Mesh> ParseMeshJson(std::string_view text, const std::string& so
                     const json& idx = e.at("index");
                     const json& wt = e.at("weight");
                     if (!idx.is_array() || !wt.is_array() || idx.size() > 4 || wt.size() != idx.size())
-                        throw BadData("a bone weight has up to 4 index/weight pairs");
-                    auto name = [&] { return fmt::format("'boneWeights'[{}]", i); };
+                        Fail("boneWeights[{}]: expected up to 4 index/weight pairs", i);
+                    std::string where = At("boneWeights", i);
                     for (size_t k = 0; k < idx.size(); ++k) {
-                        w.index[k] = Whole<int>(idx[k], name);
-                        w.weight[k] = Float(wt[k], name);
+                        w.index[k] = Int(idx[k], At(where, "index"), k);
+                        w.weight[k] = Number(wt[k], At(where, "weight"), k);
                     }
                     m->boneWeights.push_back(w);
                 }
             } else {
-                if (a.size() % 8 != 0) throw BadData("flat 'boneWeights' hold 4 indices and 4 weights per vertex");
+                if (a.size() % 8 != 0) Fail("boneWeights: expected 4 indices and 4 weights per vertex");
                 for (size_t i = 0; i < a.size(); i += 8) {
                     BoneWeight w;
-                    auto name = [&] { return fmt::format("'boneWeights'[{}]", i / 8); };
-                    for (int k = 0; k < 4; ++k) {
-                        w.index[k] = Whole<int>(a[i + k], name);
-                        w.weight[k] = Float(a[i + 4 + k], name);
+                    for (size_t k = 0; k < 4; ++k) {
+                        w.index[k] = Int(a[i + k], "boneWeights", i + k);
+                        w.weight[k] = Number(a[i + 4 + k], "boneWeights", i + 4 + k);
                     }
                     m->boneWeights.push_back(w);
                 }
@@ -161,16 +140,17 @@ std::shared_ptr<Mesh> ParseMeshJson(std::string_view text, const std::string& so
         }
         if (j.contains("submeshes")) {
             const json& list = j.at("submeshes");
-            if (!list.is_array()) throw BadData("'submeshes' must be a list");
+            if (!list.is_array()) Fail("submeshes: expected a list");
             for (size_t s = 0; s < list.size(); ++s) {
-                if (!list[s].is_array()) throw BadData(fmt::format("submesh {} must be a list of indices", s));
+                std::string where = At("submeshes", s);
+                if (!list[s].is_array()) Fail("{}: expected a list of vertex indices", where);
                 auto& indices = m->submeshes.emplace_back();
                 indices.reserve(list[s].size());
-                for (auto& i : list[s])
-                    indices.push_back(Whole<uint32_t>(i, [&] { return fmt::format("submesh {} index", s); }, 0u));
+                for (size_t i = 0; i < list[s].size(); ++i)
+                    indices.push_back(static_cast<uint32_t>(Whole(list[s][i], where, i, 0, UINT32_MAX)));
             }
         }
-        if (std::string err = m->Validate(); !err.empty()) throw BadData(err);
+        if (std::string err = m->Validate(); !err.empty()) FailText(err);
         if (m->normals.empty() && !m->submeshes.empty()) m->RecalculateNormals();
         m->SetPath(source);
         return m;
@@ -218,9 +198,9 @@ std::string MeshToJson(const Mesh& m) {
 
 std::shared_ptr<Material> ParseMaterialJson(std::string_view text, const std::string& source,
                                             const TextureResolver& resolveTexture, std::string* error) {
-    return Guard(source, error, [&]() -> std::shared_ptr<Material> {
+    return Guard<Material>(source, error, [&]() -> std::shared_ptr<Material> {
         json j = json::parse(text);
-        if (!j.is_object()) throw BadData("a material file must hold an object");
+        RequireObject(j, "");
         auto m = std::make_shared<Material>();
         m->SetName(j.value("name", BaseName(source)));
         m->shader = j.value("shader", std::string("Lit"));
@@ -228,19 +208,17 @@ std::shared_ptr<Material> ParseMaterialJson(std::string_view text, const std::st
         if (blend == "Opaque") m->blend = BlendMode::Opaque;
         else if (blend == "Alpha") m->blend = BlendMode::Alpha;
         else if (blend == "Additive") m->blend = BlendMode::Additive;
-        else throw BadData("'blend' must be Opaque, Alpha or Additive, not '" + blend + "'");
-        if (j.contains("renderQueue")) m->renderQueue = Whole<int>(j.at("renderQueue"), [] { return "'renderQueue'"; });
+        else Fail("blend: expected Opaque, Alpha or Additive, not '{}'", blend);
+        if (const json* q = Member(j, "renderQueue"))
+            m->renderQueue = static_cast<int>(Whole(*q, "renderQueue", kIntMin, kIntMax));
         if (j.contains("colors"))
-            for (auto& [k, v] : j.at("colors").items()) m->SetColor(k, ReadColor(v, "colour '" + k + "'"));
+            for (auto& [k, v] : j.at("colors").items()) m->SetColor(k, ReadColor(v, At("colors", k)));
         if (j.contains("floats"))
-            for (auto& [k, v] : j.at("floats").items()) {
-                const std::string& name = k;
-                m->SetFloat(k, Float(v, [&] { return fmt::format("float '{}'", name); }));
-            }
+            for (auto& [k, v] : j.at("floats").items()) m->SetFloat(k, Number(v, At("floats", k)));
         if (j.contains("textures"))
             for (auto& [k, v] : j.at("textures").items()) {
                 auto t = Resolve(resolveTexture, v.get<std::string>());
-                if (!t) throw BadData("texture '" + k + "' could not be loaded from '" + v.get<std::string>() + "'");
+                if (!t) Fail("{}: the texture could not be loaded from '{}'", At("textures", k), v.get<std::string>());
                 m->SetTexture(k, t);
             }
         m->SetPath(source);
@@ -259,21 +237,19 @@ std::shared_ptr<Material> LoadMaterialFile(const std::string& path, const Textur
 
 std::shared_ptr<Sprite> ParseSpriteJson(std::string_view text, const std::string& source,
                                         const TextureResolver& resolveTexture, std::string* error) {
-    return Guard(source, error, [&]() -> std::shared_ptr<Sprite> {
+    return Guard<Sprite>(source, error, [&]() -> std::shared_ptr<Sprite> {
         json j = json::parse(text);
-        if (!j.is_object()) throw BadData("a sprite file must hold an object");
+        RequireObject(j, "");
         std::shared_ptr<Texture> tex;
         if (j.contains("texture")) {
             tex = Resolve(resolveTexture, j.at("texture").get<std::string>());
-            if (!tex) throw BadData("texture could not be loaded from '" + j.at("texture").get<std::string>() + "'");
+            if (!tex) Fail("texture: could not be loaded from '{}'", j.at("texture").get<std::string>());
         }
         auto vec = [&](const char* f, int n, std::vector<float> def) {
             if (!j.contains(f)) return def;
             const json& a = j.at(f);
-            if (!a.is_array() || static_cast<int>(a.size()) != n)
-                throw BadData(fmt::format("'{}' must have {} numbers", f, n));
-            std::vector<float> v;
-            for (auto& e : a) v.push_back(Float(e, [&] { return fmt::format("'{}'", f); }));
+            std::vector<float> v(static_cast<size_t>(n));
+            Numbers(a, f, v.data(), v.size());
             return v;
         };
         float tw = tex ? static_cast<float>(tex->Width()) : 1.0f, th = tex ? static_cast<float>(tex->Height()) : 1.0f;
@@ -281,7 +257,7 @@ std::shared_ptr<Sprite> ParseSpriteJson(std::string_view text, const std::string
         auto p = vec("pivot", 2, {0.5f, 0.5f});
         auto b = vec("border", 4, {0, 0, 0, 0});
         float ppu = FloatField(j, "pixelsPerUnit", tex ? 100.0f : 1.0f);
-        if (ppu <= 0) throw BadData("'pixelsPerUnit' must be positive");
+        if (ppu <= 0) Fail("pixelsPerUnit: expected a positive number");
         auto s = Sprite::Create(tex, {r[0], r[1], r[2], r[3]}, {p[0], p[1]}, ppu, {b[0], b[1], b[2], b[3]});
         s->SetName(j.value("name", BaseName(source)));
         s->SetPath(source);

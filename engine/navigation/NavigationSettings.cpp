@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/scene/JsonRead.h"
 #include "engine/scene/ProjectSettings.h"
 
 #include <fmt/format.h>
@@ -32,28 +33,19 @@ void NavigationSettings::Fields(FieldVisitor& v) {
 }
 
 bool NavigationSettings::Apply(const nlohmann::json& json, std::string& error) {
-    if (!json.is_object()) {
-        error = "navigation settings: expected an object";
-        return false;
-    }
+    using namespace jsonread;
     NavigationSettings next = *this;
-    auto members = Members();
-    for (auto& [key, value] : json.items()) {
-        auto it = std::find_if(members.begin(), members.end(), [&name = key](auto& m) { return name == m.first; });
-        if (it == members.end()) {
-            error = fmt::format("navigation settings: unknown setting '{}'", key);
-            return false;
+    auto read = [&] {
+        RequireObject(json, "navigation");
+        auto members = Members();
+        for (auto& [key, value] : json.items()) {
+            auto it = std::find_if(members.begin(), members.end(), [&name = key](auto& m) { return name == m.first; });
+            if (it == members.end()) Fail("navigation.{}: unknown setting", key);
+            next.*(it->second) = Number(value, At("navigation", key));
         }
-        if (!value.is_number()) {
-            error = fmt::format("navigation settings: '{}' must be a number", key);
-            return false;
-        }
-        next.*(it->second) = value.get<float>();
-    }
-    if (std::string bad = next.Validate(); !bad.empty()) {
-        error = "navigation settings: " + bad;
-        return false;
-    }
+        if (std::string bad = next.Validate(); !bad.empty()) Fail("navigation: {}", bad);
+    };
+    if (!Guarded("", read, error)) return false;  // the caller names the file
     *this = next;
     return true;
 }

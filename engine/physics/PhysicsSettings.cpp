@@ -2,14 +2,17 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/scene/JsonRead.h"
 
 #include <nlohmann/json.hpp>
+
+#include <functional>
 
 namespace engine {
 
 void PhysicsSettings::SetLayersCollide(int a, int b, bool collide) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) {
-        Log::Error("Layer pair ({}, {}) is out of range 0..31", a, b);
+    if (!IsLayer(a) || !IsLayer(b)) {
+        Log::Error("Layer pair ({}, {}) is out of range 0..{}", a, b, kLayerCount - 1);
         return;
     }
     if (collide) {
@@ -22,13 +25,21 @@ void PhysicsSettings::SetLayersCollide(int a, int b, bool collide) {
 }
 
 namespace {
+using namespace jsonread;
+
 int LayerOf(const nlohmann::json& j) {
     if (j.is_number_integer()) {
-        int l = j.get<int>();
-        return l >= 0 && l <= 31 ? l : -1;
+        int64_t l = j.get<int64_t>();
+        return IsLayer(l) ? static_cast<int>(l) : -1;
     }
     if (j.is_string()) return Layers::NameToLayer(j.get<std::string>());
     return -1;
+}
+
+// Each entry is read on its own: a bad one is logged and skipped, the others still apply.
+void Entry(const std::function<void()>& read) {
+    std::string error;
+    if (!Guarded("", read, error)) Log::Error("Physics settings: {}", error);
 }
 } // namespace
 
@@ -36,45 +47,40 @@ PhysicsSettings PhysicsSettings::FromJson(const nlohmann::json& section) {
     PhysicsSettings s;
     if (section.is_null()) return s;
     if (!section.is_object()) {
-        Log::Error("Physics settings: expected an object");
+        Log::Error("Physics settings: physics: expected an object");
         return s;
     }
-    if (auto g = section.find("gravity"); g != section.end()) {
-        if (g->is_array() && g->size() == 3 && (*g)[0].is_number() && (*g)[1].is_number() && (*g)[2].is_number())
-            s.gravity = {(*g)[0].get<float>(), (*g)[1].get<float>(), (*g)[2].get<float>()};
+    if (const auto* g = Member(section, "gravity"))
+        Entry([&] {
+            float v[3];
+            Numbers(*g, "physics.gravity", v, 3);
+            s.gravity = {v[0], v[1], v[2]};
+        });
+    if (Member(section, "queriesHitTriggers"))
+        Entry([&] { s.queriesHitTriggers = BoolOr(section, "queriesHitTriggers", true, "physics"); });
+    if (const auto* m = Member(section, "layerCollisionMatrix")) {
+        if (!m->is_array() || m->size() != kLayerCount)
+            Log::Error("Physics settings: physics.layerCollisionMatrix: expected a list of {} row masks", kLayerCount);
         else
-            Log::Error("Physics settings: 'gravity' must be three numbers");
+            for (size_t i = 0; i < m->size(); ++i)
+                Entry([&] {
+                    s.layerCollisionMask[i] =
+                        static_cast<uint32_t>(Whole((*m)[i], "physics.layerCollisionMatrix", i, 0, UINT32_MAX));
+                });
     }
-    if (auto q = section.find("queriesHitTriggers"); q != section.end()) {
-        if (q->is_boolean())
-            s.queriesHitTriggers = q->get<bool>();
-        else
-            Log::Error("Physics settings: 'queriesHitTriggers' must be true or false");
-    }
-    if (auto m = section.find("layerCollisionMatrix"); m != section.end()) {
-        if (m->is_array() && m->size() == 32) {
-            for (int i = 0; i < 32; ++i)
-                if ((*m)[i].is_number_unsigned() || (*m)[i].is_number_integer())
-                    s.layerCollisionMask[i] = static_cast<uint32_t>((*m)[i].get<int64_t>());
-                else
-                    Log::Error("Physics settings: 'layerCollisionMatrix' row {} is not a number", i);
-        } else {
-            Log::Error("Physics settings: 'layerCollisionMatrix' must list 32 row masks");
-        }
-    }
-    if (auto ig = section.find("ignoreLayerCollisions"); ig != section.end()) {
+    if (const auto* ig = Member(section, "ignoreLayerCollisions")) {
         if (!ig->is_array()) {
-            Log::Error("Physics settings: 'ignoreLayerCollisions' must be a list of layer pairs");
+            Log::Error("Physics settings: physics.ignoreLayerCollisions: expected a list of layer pairs");
         } else {
-            for (const auto& pair : *ig) {
-                int a = pair.is_array() && pair.size() == 2 ? LayerOf(pair[0]) : -1;
-                int b = pair.is_array() && pair.size() == 2 ? LayerOf(pair[1]) : -1;
-                if (a < 0 || b < 0) {
-                    Log::Error("Physics settings: bad layer pair {}", pair.dump());
-                    continue;
-                }
-                s.SetLayersCollide(a, b, false);
-            }
+            for (size_t i = 0; i < ig->size(); ++i)
+                Entry([&] {
+                    const nlohmann::json& pair = (*ig)[i];
+                    std::string where = At("physics.ignoreLayerCollisions", i);
+                    int a = pair.is_array() && pair.size() == 2 ? LayerOf(pair[0]) : -1;
+                    int b = pair.is_array() && pair.size() == 2 ? LayerOf(pair[1]) : -1;
+                    if (a < 0 || b < 0) Fail("{}: bad layer pair {}", where, pair.dump());
+                    s.SetLayersCollide(a, b, false);
+                });
         }
     }
     return s;

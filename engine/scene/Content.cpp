@@ -3,6 +3,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/scene/ProjectSettings.h"
 
+#include <nlohmann/json.hpp>
 #include <fmt/format.h>
 
 #include <fstream>

@@ -2,7 +2,7 @@
 // The content root: scenes, templates, project settings and assets are named by paths relative to
 // it ("scenes/Level_1.json"). It is "content" (relative to the working directory) unless set; tests
 // point it at their fixtures.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <string>

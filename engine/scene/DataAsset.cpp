@@ -5,6 +5,7 @@
 #include "engine/scene/JsonFieldReader.h"
 #include "engine/scene/JsonFieldWriter.h"
 
+#include <nlohmann/json.hpp>
 #include <fmt/format.h>
 
 #include <map>

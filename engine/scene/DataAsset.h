@@ -16,7 +16,7 @@
 #include "engine/core/Fields.h"
 #include "engine/scene/Assets.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>

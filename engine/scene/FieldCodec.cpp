@@ -4,6 +4,7 @@
 #include "engine/scene/DataAsset.h"
 #include "engine/scene/Templates.h"
 
+#include <nlohmann/json.hpp>
 #include <fmt/format.h>
 
 #include <climits>

@@ -4,7 +4,7 @@
 // template copy maps references inside the copy to the copy, a data asset may only name templates.
 #include "engine/core/Fields.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 

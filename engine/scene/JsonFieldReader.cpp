@@ -1,7 +1,9 @@
 #include "engine/scene/JsonFieldReader.h"
 
 #include "engine/core/Layers.h"
+#include "engine/scene/JsonRead.h"
 
+#include <nlohmann/json.hpp>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <limits>
 
 namespace engine {
+using jsonread::AsFloat;
 namespace {
 
 std::string Shown(const nlohmann::json& j) {
@@ -93,14 +96,9 @@ void JsonFieldReader::WrongType(const char* name, const char* expected, const nl
 
 bool JsonFieldReader::ReadFloat(const char* name, const nlohmann::json& j, float& out) {
     if (!j.is_number()) return false;
-    // A double beyond the float range would become infinity and poison every sum it meets.
-    const double d = j.get<double>();
-    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) {
-        Fail(name, fmt::format("{} does not fit a float", Shown(j)));
-        return false;
-    }
-    out = static_cast<float>(d);
-    return true;
+    if (AsFloat(j, out)) return true;
+    Fail(name, fmt::format("{} does not fit a float", Shown(j)));
+    return false;
 }
 
 void JsonFieldReader::Bool(const char* name, bool& v) {
@@ -230,7 +228,8 @@ void JsonFieldReader::Mask(const char* name, uint32_t& bits) {
             layer = Layers::NameToLayer(e.get<std::string>());
             if (layer < 0) return Fail(name, fmt::format("unknown layer \"{}\"", e.get<std::string>()));
         } else if (e.is_number_integer()) {
-            if (!JsonInt(e, layer) || layer < 0 || layer > 31) return Fail(name, fmt::format("layer {} is out of range 0..31", e.dump()));
+            if (!JsonInt(e, layer) || !IsLayer(layer))
+                return Fail(name, fmt::format("layer {} is out of range 0..{}", e.dump(), kLayerCount - 1));
         } else {
             return WrongType(name, "layer names or indices", e);
         }

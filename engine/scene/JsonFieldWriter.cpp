@@ -1,5 +1,6 @@
 #include "engine/scene/JsonFieldWriter.h"
 
+#include <nlohmann/json.hpp>
 #include <fmt/format.h>
 
 #include <charconv>

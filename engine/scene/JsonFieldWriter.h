@@ -5,6 +5,8 @@
 // EnumNames<E> is specialised, layer masks as numbers.
 #include "engine/scene/FieldCodec.h"
 
+#include <nlohmann/json.hpp>  // WriteFields builds a value in the header
+
 namespace engine {
 
 class JsonFieldWriter final : public FieldVisitor {

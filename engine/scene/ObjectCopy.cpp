@@ -6,6 +6,7 @@
 #include "engine/scene/JsonFieldReader.h"
 #include "engine/scene/JsonFieldWriter.h"
 
+#include <nlohmann/json.hpp>
 #include <typeindex>
 #include <vector>
 

@@ -5,6 +5,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/scene/Content.h"
 
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +28,7 @@ State& S() {
 
 void ClearAppliedLayers() {
     State& s = S();
-    for (int i = 1; i < 32; ++i)
+    for (int i = 1; i < kLayerCount; ++i)
         if (s.appliedLayers & (1u << i)) Layers::SetLayerName(i, "");
     Layers::SetLayerName(0, "Default");
     s.appliedLayers = 0;
@@ -65,11 +66,11 @@ bool ReadScenes(const nlohmann::json& list, std::vector<ProjectSettings::SceneEn
     return true;
 }
 
-bool ReadLayers(const nlohmann::json& layers, std::string names[32], std::string& error) {
+bool ReadLayers(const nlohmann::json& layers, std::string names[kLayerCount], std::string& error) {
     if (layers.is_null()) return true;
     auto put = [&](long index, const nlohmann::json& name) {
-        if (index < 0 || index > 31 || !name.is_string()) {
-            error = fmt::format("layer entry {} must name a layer 0..31 with a string", index);
+        if (!IsLayer(index) || !name.is_string()) {
+            error = fmt::format("layer entry {} must name a layer 0..{} with a string", index, kLayerCount - 1);
             return false;
         }
         names[index] = name.get<std::string>();
@@ -112,7 +113,7 @@ bool ProjectSettings::Load() {
     }
     std::vector<SceneEntry> scenes;
     std::vector<std::string> tags;
-    std::string layerNames[32];
+    std::string layerNames[kLayerCount];
     bool ok = doc.is_object();
     if (!ok) error = "the file must hold a JSON object";
     if (ok) ok = ReadScenes(doc.contains("scenes") ? doc["scenes"] : nlohmann::json(), scenes, error);
@@ -132,7 +133,7 @@ bool ProjectSettings::Load() {
     s.document = std::move(doc);
     s.scenes = std::move(scenes);
     s.tags = std::move(tags);
-    for (int i = 1; i < 32; ++i)
+    for (int i = 1; i < kLayerCount; ++i)
         if (!layerNames[i].empty()) {
             Layers::SetLayerName(i, layerNames[i]);
             s.appliedLayers |= 1u << i;

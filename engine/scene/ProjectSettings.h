@@ -10,7 +10,7 @@
 //
 // A scene given as a bare file path is named after the file ("Level_1"). Layer 0 is always
 // "Default". Reading the settings applies the layer names to engine::Layers.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <string_view>

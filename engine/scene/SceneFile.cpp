@@ -1,14 +1,17 @@
 #include "engine/scene/SceneFile.h"
 
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/JsonFieldReader.h"
+#include "engine/scene/JsonRead.h"
 #include "engine/scene/ObjectCopy.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/Templates.h"
 
+#include <nlohmann/json.hpp>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -22,9 +25,7 @@ namespace {
 
 using nlohmann::json;
 
-struct DataError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using jsonread::DataError;
 
 // Object properties every entry may set; read through the field reader so that files use one
 // notation for vectors and rotations everywhere.
@@ -196,7 +197,8 @@ private:
     int ReadLayer(const json& v) {
         if (v.is_number_integer()) {
             int layer = -1;
-            if (!JsonInt(v, layer) || layer < 0 || layer > 31) Throw(fmt::format("layer {} is out of range 0..31", v.dump()));
+            if (!JsonInt(v, layer) || !IsLayer(layer))
+                Throw(fmt::format("layer {} is out of range 0..{}", v.dump(), kLayerCount - 1));
             return layer;
         }
         if (v.is_string()) {

@@ -3,7 +3,7 @@
 // no hook runs until the caller activates the roots (World::Activate). References are resolved
 // only after every object of the file exists and all fields are set. Bad data stops the build
 // with one error naming the file, the object and the field, and leaves nothing behind.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <string_view>

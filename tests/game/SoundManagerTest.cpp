@@ -8,6 +8,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/MethodRegistry.h"
 
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -6,6 +6,7 @@
 #include "engine/physics/internal/MeshShape.h"
 #include "engine/scene/ProjectSettings.h"
 
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <atomic>
 #include <cmath>

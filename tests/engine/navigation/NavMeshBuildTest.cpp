@@ -138,7 +138,7 @@ TEST(NavMeshBuild, TheProjectsNavigationSectionShapesTheBuiltNavmesh) {
     };
     for (Case c : {Case{R"({"navigation": {"agentRadius": 1.5}})", 1.5f, nullptr},
                    Case{R"({"tags": []})", 0.7f, nullptr},  // no section: the defaults set in code
-                   Case{R"({"navigation": {"agentRadius": "wide"}})", 0.7f, "'agentRadius' must be a number"}}) {
+                   Case{R"({"navigation": {"agentRadius": "wide"}})", 0.7f, "navigation.agentRadius: expected a number"}}) {
         SCOPED_TRACE(c.project);
         World::Get().Reset();
         navtest::TempDir dir;

@@ -81,7 +81,7 @@ TEST(PhysicsData, SettingsFromJsonWithBadEntriesLoggedAndSkipped) {
 
     auto defaults = PhysicsSettings::FromJson(nlohmann::json::parse(R"({"gravity": "down"})"));
     EXPECT_EQ(defaults.gravity, Vec3(0, -9.81f, 0));
-    EXPECT_EQ(log.Count(LogLevel::Error, "'gravity' must be three numbers"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "physics.gravity: expected a list of 3 numbers"), 1);
 }
 
 TEST(PhysicsData, DormantTemplatesStayOutOfThePhysicsWorldUntilActivated) {

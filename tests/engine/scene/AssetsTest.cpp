@@ -2,6 +2,7 @@
 // files, assets made at run time kept for the run.
 #include "TestTypes.h"
 
+#include <nlohmann/json.hpp>
 #include <gmock/gmock.h>
 
 using namespace engine;

@@ -2,6 +2,7 @@
 // field, and a write-read round trip.
 #include "TestTypes.h"
 
+#include <nlohmann/json.hpp>
 #include <gmock/gmock.h>
 
 #include <functional>

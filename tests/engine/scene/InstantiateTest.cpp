@@ -2,6 +2,7 @@
 // run OnCreate/OnEnable before returning, and join the parent's scene or the active scene.
 #include "TestTypes.h"
 
+#include <nlohmann/json.hpp>
 #include <gmock/gmock.h>
 
 using namespace engine;

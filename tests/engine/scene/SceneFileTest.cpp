@@ -3,6 +3,7 @@
 // data that fails with one error and leaves the world as it was.
 #include "TestTypes.h"
 
+#include <nlohmann/json.hpp>
 #include <gmock/gmock.h>
 
 using namespace engine;

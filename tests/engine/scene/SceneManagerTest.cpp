@@ -2,6 +2,7 @@
 // is created, survivors kept, requests in order, failures leave the game running, project settings.
 #include "TestTypes.h"
 
+#include <nlohmann/json.hpp>
 #include <gmock/gmock.h>
 
 #include <algorithm>

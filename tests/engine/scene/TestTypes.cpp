@@ -1,5 +1,7 @@
 #include "TestTypes.h"
 
+#include <nlohmann/json.hpp>
+
 namespace scenetest {
 
 void Probe::OnCreate() {
