@@ -1,6 +1,8 @@
 #include "Game/GameEffects.h"
 
 #include "Game/GameManager.h"
+#include "Game/LevelBuilder.h"
+#include "Runtime/CharacterSystem/CharacterAnimator.h"
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -12,16 +14,34 @@ void GameEffects::Fields(engine::FieldVisitor& v) {
     v("vfx", vfx);
     v("winPoint", winPoint);
     v("winEffect", winEffect);
+    v("recruitEffect", recruitEffect);
 }
 
 void GameEffects::OnStart() {
     GameManager::WinEvent += engine::Bind(this, &GameEffects::WinHandler);
+    builder_ = LevelBuilder::Instance();
+    if (builder_) builder_->onCharacterSpawn += engine::Bind(this, &GameEffects::CrowdSpawned);
     subscribed_ = true;
 }
 
 void GameEffects::OnDestroy() {
-    if (subscribed_) GameManager::WinEvent -= engine::Bind(this, &GameEffects::WinHandler);
+    if (!subscribed_) return;
+    GameManager::WinEvent -= engine::Bind(this, &GameEffects::WinHandler);
+    if (builder_) builder_->onCharacterSpawn -= engine::Bind(this, &GameEffects::CrowdSpawned);
     subscribed_ = false;
+}
+
+void GameEffects::CrowdSpawned(Ostrane::Runtime::CharacterSystem::Character& crowd) {
+    crowd_ = &crowd;
+    members_ = crowd.CharacterAnimators().size();
+}
+
+void GameEffects::OnFixedStep() {
+    if (!crowd_ || !vfx) return;
+    const auto& members = crowd_->CharacterAnimators();
+    for (size_t i = members_; i < members.size(); ++i)
+        if (members[i]) vfx->SetVFX(members[i]->GetTransform().Position(), recruitEffect);
+    members_ = members.size();  // deaths shrink the list; the next recruit is counted from there
 }
 
 void GameEffects::WinHandler(bool win) {

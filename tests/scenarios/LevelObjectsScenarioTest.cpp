@@ -7,6 +7,7 @@
 #include "Framework/Visual/PlacingConfetti.h"
 #include "Framework/Visual/VFXController.h"
 #include "Game/BuoyancyFIeld.h"
+#include "Game/GameManager.h"
 #include "Game/ForceField.h"
 #include "Runtime/LevelSystem/FinishTrigger.h"
 #include "Runtime/LevelSystem/PlayerRotationTrigger.h"
@@ -124,6 +125,62 @@ TEST(LevelObjectsScenario, EveryEffectKindHasATemplateInThePool) {
     for (Kind kind : {Kind::hair, Kind::spray, Kind::plusOne, Kind::coinShower, Kind::flyingCoins})
         vfx->SetVFX({0, 1, 0}, kind);
     EXPECT_EQ(vfx->Pool().size(), 5u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+} // namespace
+
+namespace {
+
+using namespace scenario;
+
+/// A finger held on the touch surface, dragged up from the press: the crowd walks ahead.
+std::string Drag(double from, double to) {
+    return std::to_string(from) + " press 0 540 700\n" + std::to_string(from + 0.2) + " move 0 540 1000\n" +
+           std::to_string(to) + " release 0 540 1000\n";
+}
+
+float Heading() {
+    auto crowd = LevelBuilder::Instance()->Character();
+    return crowd ? crowd->GetTransform().EulerAngles().y : -1;
+}
+
+TEST(LevelObjectsScenario, SteeringUpThroughEveryLevelsTurnsReachesItsFinishAndWinsItOnce) {
+    test::TempDir data;
+    engine::LogCapture log;
+    std::vector<int> finished;  // the level of every LevelFinished with a win
+    GameManager::LevelFinished.Add([&](bool win, int, int level) {
+        if (win) finished.push_back(level);
+    });
+    // Each level: hide the menu, hold the drag until well after the finish, then continue.
+    struct Leg { double start, end; const char* scene; float heading; };
+    const Leg legs[] = {{1.0, 50.0, "Level_1", 90}, {52.0, 122.0, "Level_2", 0}, {124.0, 200.0, "Level_3", 270}};
+    std::string script;
+    for (const Leg& leg : legs)
+        script += Tap(leg.start, Spot::openX, Spot::openY) + Drag(leg.start + 0.5, leg.end) +
+                  Tap(leg.end + 1.0, Spot::continueX, Spot::continueY, 1);
+    GameRun run(data.Path(), script);
+    ASSERT_TRUE(run.Boot());
+    for (size_t i = 0; i < std::size(legs); ++i) {
+        const Leg& leg = legs[i];
+        SCOPED_TRACE(leg.scene);
+        run.RunUntil(leg.start + 0.2);
+        ASSERT_EQ(LoadedLevel(), leg.scene);
+        EXPECT_EQ(finished.size(), i);
+        run.RunUntil(leg.end + 0.5);
+        EXPECT_EQ(finished.size(), i + 1);  // won, and only once, though the crowd walked on
+        EXPECT_NEAR(Heading(), leg.heading, 0.01f);
+        EXPECT_TRUE(WindowOpen("Window_Result"));
+        EXPECT_TRUE(Find("Windows/Window_Result/Win")->ActiveSelf());
+    }
+    run.RunUntil(202);
+    EXPECT_FALSE(WindowOpen("Window_Result"));
+    EXPECT_EQ(finished, (std::vector<int>{0, 1, 2}));
+    // Recruits joined on the way, each with a puff from the pool.
+    auto* vfx = Find("Effects")->GetComponent<Pelkor::Visual::VFXController>();
+    int puffs = 0;
+    for (const auto& e : vfx->Pool()) puffs += e->type == Kind::plusOne;
+    EXPECT_GE(puffs, 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 

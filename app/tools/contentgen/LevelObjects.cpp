@@ -187,10 +187,10 @@ void LevelObjectTemplates() {
                                       PulsingRing(4, "FinishRing", 3.2f, "#ffffff", "#ffd23f")});
     Template("Finish", finish);
 
-    // A turn: a volume across the whole road; the angle is the heading it gives.
+    // A turn: a volume across the road and its verges; the angle is the heading it gives.
     Template("TurnTrigger",
              Node(1, "TurnTrigger", vec3(0),
-                  Json::array({Component("BoxCollider", {{"isTrigger", true}, {"size", J(vec3(7, 3, 1.5f))},
+                  Json::array({Component("BoxCollider", {{"isTrigger", true}, {"size", J(vec3(12, 3, 1.5f))},
                                                          {"center", J(vec3(0, 1.5f, 0))}}),
                                Component("Ostrane.Runtime.LevelSystem.PlayerRotationTrigger",
                                          {{"angle", 90}, {"collider", {{"ref", 1}}}})})));
@@ -301,10 +301,10 @@ void EffectTemplates() {
     // Recruit puff: a ring of soft discs in the pool's colour around a new member.
     Template("VFX_PlusOne",
              Effect("VFX_PlusOne", "plusOne", 1.0f, true, "Default",
-                    {{"duration", 0.3}, {"startLifetime", Range(0.45f, 0.7f)}, {"startSpeed", Range(2.5f, 4)},
-                     {"startSize", Range(0.35f, 0.6f)}, {"gravityModifier", -0.15}, {"simulationSpace", "World"},
-                     {"maxParticles", 24}},
-                    {{"shape", "Hemisphere"}, {"radius", 0.4}}, Fade(), glow));
+                    {{"duration", 0.3}, {"startLifetime", Range(0.5f, 0.8f)}, {"startSpeed", Range(2, 3.5f)},
+                     {"startSize", Range(0.5f, 0.85f)}, {"gravityModifier", -0.2}, {"simulationSpace", "World"},
+                     {"maxParticles", 28}},
+                    {{"shape", "Hemisphere"}, {"radius", 0.5}}, Fade(), soft));
     Template("VFX_Spray",
              Effect("VFX_Spray", "spray", 0.8f, true, "Default",
                     {{"duration", 0.2}, {"startLifetime", Range(0.3f, 0.5f)}, {"startSpeed", Range(5, 8)},

@@ -77,11 +77,14 @@ Json Route(const LevelPlan& plan, Json& props) {
     vec3 corner(0, 0, plan.length);
     float heading = 0;
     for (auto [yaw, length] : plan.turns) {
-        props.push_back(TurnTrigger(g_id++, corner, heading, yaw));
+        // The members ahead of the main one reach the volume first: a little past the corner, the
+        // crowd turns about where the roads cross. Its walkable strip is wider than the road and
+        // reaches back over the corner, so a crowd that turned a few metres early or late walks on.
+        props.push_back(TurnTrigger(g_id++, corner + Heading(heading) * 1.5f, heading, yaw));
         props.push_back(Place(g_id++, "TargetMarker", corner + vec3(0, 0.01f, 0)));
         Json leg = Object("Leg", corner, vec3(0, yaw, 0));
         leg["components"].push_back({{"type", "NavWalkable"},
-                                     {"fields", {{"size", J(vec3(6, 0.2f, length + 6))}, {"center", J(vec3(0, -0.1f, length / 2))}}}});
+                                     {"fields", {{"size", J(vec3(12, 0.2f, length + 12))}, {"center", J(vec3(0, -0.1f, length / 2))}}}});
         Json roads = Json::array();
         for (float d = 5; d < length + 5; d += 10) {
             Json road = MeshObject("Road", "Road", "Level", vec3(0, 0.004f, d));
