@@ -1,11 +1,12 @@
 // The game's part of the run report (docs/run-report.md): the level, where it stands, the crowd,
-// the bystanders still waiting and the enemies.
+// the bystanders still waiting, the enemies and the recolour cache.
 #include "Framework/PlayerStats/PlayerStatistics.h"
 #include "Game/GameManager.h"
 #include "Game/LevelBuilder.h"
 #include "Game/SceneWalk.h"
 #include "Runtime/CharacterSystem/Character.h"
 #include "Runtime/CharacterSystem/CharacterAnimator.h"
+#include "Runtime/MeshUtility/SkinnedMeshRecolorable.h"
 
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
@@ -47,6 +48,7 @@ void WriteGameSection(nlohmann::ordered_json& report) {
     });
     report["bystanders"] = bystanders;
     report["enemies"] = {{"alive", enemiesAlive}, {"dead", enemiesDead}};
+    report["recolorCopies"] = Ostrane::Runtime::MeshUtility::SkinnedMeshRecolorable::CachedCopyCount();
 }
 
 const bool registered = engine::RunReport::AddSection(WriteGameSection);

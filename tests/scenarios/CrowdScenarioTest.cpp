@@ -82,6 +82,7 @@ TEST(CrowdScenario, WalkingIntoABystanderRecruitsIt) {
     ASSERT_TRUE(run.Boot());
     run.RunUntil(1.2);
     const int waiting = run.Report()["bystanders"];
+    const int copies = run.Report()["recolorCopies"];
     run.RunUntil(4.5);
     auto report = run.Report();
     ASSERT_GE(report["crowd"]["members"].get<int>(), 4) << report.dump();
@@ -97,6 +98,7 @@ TEST(CrowdScenario, WalkingIntoABystanderRecruitsIt) {
     auto* theirs = recruit.Owner().GetComponentInChildren<engine::SkinnedMeshRenderer>();
     ASSERT_TRUE(mine && theirs);
     EXPECT_EQ(mine->sharedMesh.get(), theirs->sharedMesh.get());
+    EXPECT_EQ(report["recolorCopies"].get<int>(), copies);  // found in the cache, not copied again
 }
 
 TEST(CrowdScenario, TheCrowdsDeathLosesTheLevelOnceAndTheResultShowsTheLoss) {
