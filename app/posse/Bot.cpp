@@ -137,7 +137,7 @@ bool Bot::Step(double now) {
     if (state == State::Playing && !playing_) OnLevelStarted(Pelkor::PlayerStats::PlayerStatistics::Level());
     if ((state == State::Won || state == State::Lost) && playing_)
         OnLevelFinished(state == State::Won, game->Place(), 0);
-    if (levels_ > 0 && static_cast<int>(records_.size()) >= levels_) return false;
+    if (levels_ > 0 && !playing_ && static_cast<int>(records_.size()) >= levels_) return false;
 
     switch (state) {
     case State::Menu: Tap(engine::Screen::Size() * 0.5f, now); break;

@@ -1,5 +1,8 @@
 #include "app/posse/SceneRules.h"
 
+#include "app/posse/CrowdRules.h"
+#include "app/posse/FieldValues.h"
+
 #include "Runtime/LevelSystem/Level.h"
 
 #include "engine/animation/AnimationClip.h"
@@ -12,7 +15,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 namespace posse {
 namespace {
@@ -21,55 +26,30 @@ bool EndsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-/// The values of one component's fields that the rules look at.
-struct NamedFields final : engine::FieldVisitor {
-    struct Text {
-        std::string field, value;
-    };
-    std::vector<Text> states, parameters;
-    std::vector<std::string> defaultInMask;  ///< fields of query masks holding layer 0
-    engine::Animator* animator = nullptr;   ///< an animator the component names
-    std::string prefix;
-
-    void Bool(const char*, bool&) override {}
-    void Int(const char*, int&) override {}
-    void Int64(const char*, int64_t&) override {}
-    void Float(const char*, float&) override {}
-    void Double(const char*, double&) override {}
-    void Floats(const char*, float*, int) override {}
-    void Rotation(const char*, engine::Quat&) override {}
-    void Enum(const char*, int&, const char* const*, int) override {}
-    void Asset(const char*, engine::AssetSlot&) override {}
-    void String(const char* n, std::string& v) override {
-        std::string field = prefix + n;
-        if (v.empty()) return;
-        if (EndsWith(field, "StateName") || (EndsWith(field, "]") && field.find("StateNames[") != std::string::npos))
-            states.push_back({field, v});
-        else if (EndsWith(field, "ParameterName"))
-            parameters.push_back({field, v});
-    }
-    void Mask(const char* n, uint32_t& bits) override {
-        // A camera's culling mask draws layers; it searches nothing.
-        if (std::string_view(n) != "cullingMask" && (bits & 1u)) defaultInMask.push_back(prefix + n);
-    }
-    void Reference(const char*, engine::RefBase& ref, const engine::RefBinding&) override {
-        if (!animator) animator = dynamic_cast<engine::Animator*>(ref.Target());
-    }
-    void List(const char* n, engine::ListAccess& list) override {
-        std::string saved = prefix;
-        for (size_t i = 0; i < list.Size(); ++i) {
-            prefix = fmt::format("{}{}[{}]", saved, n, i);
-            list.VisitElement(*this, i);  // elements are visited with the name ""
-        }
-        prefix = saved;
-    }
-    void Struct(const char* n, void* object, void (*visitFields)(void*, engine::FieldVisitor&)) override {
-        std::string saved = prefix;
-        prefix = saved + n + ".";
-        visitFields(object, *this);
-        prefix = saved;
-    }
+/// Fields that name animator parameters without saying so in their names.
+const std::map<std::string, std::vector<std::string>, std::less<>> kParameterFields = {
+    {"Ostrane.Runtime.CharacterSystem.CharacterAnimator",
+     {"verticalName", "horizontalName", "movementName", "speedName", "attackSpeedName", "offsetName"}},
 };
+
+struct Named {
+    std::string field, value;
+};
+
+/// The animator states and parameters a component names, by its fields' names.
+void NamedParts(const std::string& type, const FieldValues& values, std::vector<Named>& states,
+                std::vector<Named>& parameters) {
+    auto extra = kParameterFields.find(type);
+    for (const auto& [field, value] : values.texts) {
+        if (value.empty()) continue;
+        const bool listed = extra != kParameterFields.end() &&
+                            std::find(extra->second.begin(), extra->second.end(), field) != extra->second.end();
+        if (EndsWith(field, "StateName") || (EndsWith(field, "]") && field.find("StateNames[") != std::string::npos))
+            states.push_back({field, value});
+        else if (EndsWith(field, "ParameterName") || listed)
+            parameters.push_back({field, value});
+    }
+}
 
 bool ClipsRaise(const engine::AnimatorController& controller, std::string_view event) {
     for (const auto& clip : controller.clips)
@@ -83,27 +63,33 @@ void CheckComponent(const std::string& file, engine::Component& c, ContentProble
     if (dynamic_cast<engine::Animator*>(&c)) return;
     const std::string path = ObjectPath(c.Owner());
     const std::string type = c.TypeName();
-    NamedFields named;
-    c.Fields(named);
-    for (const auto& f : named.defaultInMask)
-        out.push_back({file, path, type + "." + f,
-                       "the query mask holds the \"Default\" layer, where dead enemies go; leave it out"});
+    const FieldValues values = FieldValues::Of(c);
+    for (const auto& [field, bits] : values.masks)
+        // A camera's culling mask draws layers; it searches nothing.
+        if (field != "cullingMask" && (bits & 1u))
+            out.push_back({file, path, type + "." + field,
+                           "the query mask holds the \"Default\" layer, where dead enemies go; leave it out"});
+    std::vector<Named> states, parameters;
+    NamedParts(type, values, states, parameters);
 
-    engine::Animator* animator = named.animator ? named.animator : c.Owner().GetComponent<engine::Animator>();
+    engine::Animator* animator = nullptr;  // the one the component names, else its object's
+    for (const auto& [field, target] : values.references)
+        if (!animator) animator = dynamic_cast<engine::Animator*>(target);
+    if (!animator) animator = c.Owner().GetComponent<engine::Animator>();
     const auto events = engine::EventMethods::Of(c).Names();
-    if (named.states.empty() && named.parameters.empty() && (events.empty() || !animator)) return;
+    if (states.empty() && parameters.empty() && (events.empty() || !animator)) return;
     if (!animator || !animator->Controller()) {
-        const auto& first = named.states.empty() ? named.parameters.front() : named.states.front();
+        const auto& first = states.empty() ? parameters.front() : states.front();
         out.push_back({file, path, type + "." + first.field,
                        fmt::format("names animator state or parameter '{}' but drives no animator with a controller", first.value)});
         return;
     }
     const engine::AnimatorController& controller = *animator->Controller();
     const std::string controllerName = controller.Path().empty() ? "its controller" : controller.Path();
-    for (const auto& s : named.states)
+    for (const auto& s : states)
         if (controller.FindState(engine::AnimatorHash(s.value)) < 0)
             out.push_back({file, path, type + "." + s.field, fmt::format("{} has no state '{}'", controllerName, s.value)});
-    for (const auto& p : named.parameters)
+    for (const auto& p : parameters)
         if (controller.FindParameter(engine::AnimatorHash(p.value)) < 0)
             out.push_back({file, path, type + "." + p.field, fmt::format("{} has no parameter '{}'", controllerName, p.value)});
     for (auto e : events)
@@ -125,12 +111,14 @@ std::string ObjectPath(const engine::SceneObject& object) {
 }
 
 void CheckSceneRules(const SceneRulesInput& scene, ContentProblems& problems) {
-    std::vector<engine::SceneObject*> markers;
+    std::vector<engine::SceneObject*> markers, objects;
     for (engine::SceneObject* root : scene.roots)
         Walk(*root, [&](engine::SceneObject& o) {
+            objects.push_back(&o);
             if (o.GetComponent<Ostrane::Runtime::LevelSystem::Level>()) markers.push_back(&o);
             for (const auto& c : o.Components()) CheckComponent(scene.file, *c, problems);
         });
+    CheckCrowdRules(scene.file, objects, scene.isLevel, problems);
     if (!scene.isLevel) return;
     auto count = [&](const std::vector<engine::SceneObject*>& found, const char* type, const char* what) {
         if (found.size() == 1) return;

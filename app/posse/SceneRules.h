@@ -5,7 +5,8 @@
 //   - every animator state ("...StateName", "...StateNames") and parameter ("...ParameterName") a
 //     component names exists in the controller of the animator it drives, and every animation
 //     event the component listens for is raised by some clip of that controller;
-//   - no query mask of a component holds the "Default" layer (dead enemies move there).
+//   - no query mask of a component holds the "Default" layer (dead enemies move there);
+//   - the crowd, bystander, finish and search rules of CrowdRules.h.
 #include "app/posse/ContentProblem.h"
 
 #include <string>
