@@ -14,9 +14,15 @@ using Pelkor::PlayerStats::PlayerStatistics;
 using Pelkor::PlayerStats::SaveUtil;
 
 bool PrepareLevelLaunch(engine::HostOptions& options) {
-    if (options.level <= 0 && options.scene.empty()) return true;
     std::string error;
     auto levels = BootLevelList(error);
+    // A list that cannot be played through fails the boot, not the first level past its end.
+    if (levels)
+        if (std::string why = levels->Unplayable(); !why.empty()) {
+            engine::Log::Error("{}: {}", levels->Path(), why);
+            return false;
+        }
+    if (options.level <= 0 && options.scene.empty()) return true;
     int level = options.level - 1;
     if (options.level <= 0) {
         if (!levels) return true;  // no level list: the scene boots on its own

@@ -9,7 +9,8 @@ namespace posse {
 
 /// The host's boot hook. A `scene` that the level list names (its first entry naming it) or a
 /// `level` becomes the level to play, and the first scene of the scene list boots; any other scene
-/// boots on its own as before. False (logged) when `level` is given and no level list is found.
+/// boots on its own as before. False (logged) when `level` is given and no level list is found, and
+/// when the boot scene's level list cannot be played through (empty, or its loop outside it).
 bool PrepareLevelLaunch(engine::HostOptions& options);
 
 } // namespace posse

@@ -1,6 +1,7 @@
 #include "engine/platform/BootScene.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/AnalyticsBoot.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneManager.h"
@@ -21,6 +22,7 @@ bool LoadBootScene(HostOptions& options) {
     }
     Content::SetRoot(root);
     if (!ProjectSettings::Load()) return false;  // logged
+    if (!ConfigureAnalytics(options.analyticsEndpoint)) return false;  // logged
     if (options.prepareBoot && !options.prepareBoot(options)) return false;  // logged
     std::string scene = options.scene;
     if (scene.empty()) {

@@ -1,5 +1,7 @@
 #include "engine/platform/CommandLine.h"
 
+#include "engine/services/Analytics.h"
+
 #include <charconv>
 #include <fmt/format.h>
 
@@ -28,6 +30,9 @@ std::string CommandLineHelp() {
            "                       (0 when all were won)\n"
            "  --input-script FILE  feed timed pointer events from FILE (headless)\n"
            "  --report FILE        write a JSON report of the run's end state (docs/run-report.md)\n"
+           "  --analytics-endpoint URL\n"
+           "                       send analytics events to the collector at URL (http://host:port/path;\n"
+           "                       default: the project settings' endpoint, none as shipped)\n"
            "  --quiet              print warnings and errors only\n"
            "  --debug              show the debug controls (the gameplay window's win and lose buttons)\n"
            "  --check-content      check every scene of the scene list and what it uses, print each\n"
@@ -96,14 +101,20 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
         } else if (a == "--scene" || a == "--data-dir" || a == "--content" || a == "--screenshot" ||
-                   a == "--input-script" || a == "--report") {
+                   a == "--input-script" || a == "--report" || a == "--analytics-endpoint") {
             auto v = value("a value");
             if (!v) return std::nullopt;
+            // An empty value would silently mean the default (for --data-dir: the player's real data).
+            if (v->empty()) {
+                error = fmt::format("{} needs a value, not an empty one", a);
+                return std::nullopt;
+            }
             std::string& field = a == "--scene" ? o.scene
                                  : a == "--data-dir" ? o.dataDir
                                  : a == "--content" ? o.contentDir
                                  : a == "--screenshot" ? o.screenshot
                                  : a == "--report" ? o.report
+                                 : a == "--analytics-endpoint" ? o.analyticsEndpoint
                                                        : o.inputScript;
             field = *v;
         } else {
@@ -113,6 +124,10 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
     }
     if (o.levels > 0 && !o.autoplay) {
         error = "--levels is for --autoplay (the bot plays that many levels)";
+        return std::nullopt;
+    }
+    if (!o.analyticsEndpoint.empty() && !Analytics::IsEndpoint(o.analyticsEndpoint)) {
+        error = fmt::format("--analytics-endpoint: '{}' is not an http:// or https:// URL", o.analyticsEndpoint);
         return std::nullopt;
     }
     if (o.level > 0 && !o.scene.empty()) {

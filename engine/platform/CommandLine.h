@@ -24,6 +24,7 @@ struct HostOptions {
     std::string screenshot;        ///< PNG written after the last frame
     std::string inputScript;       ///< timed pointer events fed headless
     std::string report;            ///< JSON report of the run's end state, written at shutdown
+    std::string analyticsEndpoint; ///< collector URL; empty: the project settings' (none by default)
     int width = 1080, height = 1920;
     bool quiet = false;            ///< information lines off on stderr
 

@@ -3,6 +3,7 @@
 #include "engine/ui/PointerInput.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
 #include <sstream>
@@ -60,14 +61,30 @@ bool InputScript::Parse(std::string_view text, std::string& error) {
 }
 
 bool InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream f(path);
-    if (!f) {
+    // Only a regular file of bounded size: a directory, device or pipe ("/dev/zero") is refused
+    // before anything is read.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = fmt::format("input script '{}' cannot be read: no such file", path);
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = fmt::format("input script '{}' is not a regular file", path);
+        return false;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxFileBytes) {
+        error = fmt::format("input script '{}' is larger than {} MB", path, kMaxFileBytes >> 20);
+        return false;
+    }
+    std::ifstream f(path, std::ios::binary);
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!f || !f.read(text.data(), static_cast<std::streamsize>(text.size()))) {
         error = fmt::format("input script '{}' cannot be read", path);
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    if (!Parse(ss.str(), error)) {
+    if (!Parse(text, error)) {
         error = fmt::format("input script '{}': {}", path, error);
         return false;
     }

@@ -11,6 +11,7 @@
 // Pointer ids: 0 and up are fingers, -1 is the mouse. Positions are screen pixels, y up.
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,11 @@ public:
 
     /// Parses the text; false with a reason naming the line otherwise.
     bool Parse(std::string_view text, std::string& error);
-    /// Reads and parses a file; false with a reason naming the file and line otherwise.
+    /// Largest script file read; hours of scripted input are far less.
+    static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+
+    /// Reads and parses a regular file of at most kMaxFileBytes; false with a reason naming the file
+    /// (and the line) otherwise.
     bool Load(const std::string& path, std::string& error);
 
     /// Feeds every event due by `now` (seconds since the start) to the pointer input.

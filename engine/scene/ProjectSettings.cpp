@@ -61,6 +61,12 @@ bool ReadScenes(const nlohmann::json& list, std::vector<ProjectSettings::SceneEn
             error = fmt::format("scenes[{}] must be a file path or {{\"name\": ..., \"file\": ...}}", i);
             return false;
         }
+        // Scenes load by name: a second entry of the same name could never be loaded.
+        for (size_t k = 0; k < out.size(); ++k)
+            if (out[k].name == entry.name) {
+                error = fmt::format("scenes[{}]: the name '{}' is already used by scenes[{}]", i, entry.name, k);
+                return false;
+            }
         out.push_back(std::move(entry));
     }
     return true;

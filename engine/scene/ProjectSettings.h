@@ -5,11 +5,13 @@
 //     "scenes": [{"name": "Boot", "file": "scenes/Boot.json"}, "scenes/Level_1.json"],
 //     "layers": {"8": "Player", "9": "Enemy"},          // or a list indexed by layer
 //     "tags": ["Player", "Neutral"],
-//     "physics": { ... }, "navigation": { ... }          // free sections other modules read
+//     "physics": { ... }, "navigation": { ... },         // free sections other modules read
+//     "analytics": {"endpoint": "", "batchSize": 100}    // (engine/platform/AnalyticsBoot.h)
 //   }
 //
 // A scene given as a bare file path is named after the file ("Level_1"). Layer 0 is always
-// "Default". Reading the settings applies the layer names to engine::Layers.
+// "Default". Scene names are unique (a repeated name is an error). Reading the settings applies the
+// layer names to engine::Layers.
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>

@@ -21,7 +21,7 @@ namespace engine {
 namespace {
 using Clock = std::chrono::steady_clock;
 
-Clock::duration Seconds(double s) {
+Clock::duration ToDuration(double s) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(0.0, s)));
 }
 
@@ -65,7 +65,7 @@ struct Analytics::Impl {
     bool UploadStored(httplib::Client& http);
     Clock::duration Backoff(int failed) const {
         double wait = settings.firstRetrySeconds * std::pow(2.0, std::min(failed - 1, 30));
-        return Seconds(std::min(wait, settings.maxRetrySeconds));
+        return ToDuration(std::min(wait, settings.maxRetrySeconds));
     }
 };
 
@@ -97,7 +97,7 @@ Analytics::~Analytics() {
 
 void Analytics::Impl::Run() {
     httplib::Client http(origin);
-    auto timeout = [](double s) { return std::chrono::duration_cast<std::chrono::microseconds>(Seconds(s)); };
+    auto timeout = [](double s) { return std::chrono::duration_cast<std::chrono::microseconds>(ToDuration(s)); };
     http.set_connection_timeout(timeout(settings.connectTimeoutSeconds));
     http.set_read_timeout(timeout(settings.responseTimeoutSeconds));
     http.set_write_timeout(timeout(settings.responseTimeoutSeconds));
@@ -108,7 +108,7 @@ void Analytics::Impl::Run() {
     Clock::time_point lastAttempt = Clock::now();
     while (!stopping) {
         const Clock::time_point due =
-            requested ? allowedAt : std::max(allowedAt, lastAttempt + Seconds(settings.uploadIntervalSeconds));
+            requested ? allowedAt : std::max(allowedAt, lastAttempt + ToDuration(settings.uploadIntervalSeconds));
         if (Clock::now() < due) {
             wake.wait_until(lock, due);
             continue;
@@ -190,6 +190,24 @@ void Analytics::Configure(AnalyticsSettings settings) {
     Shared& s = Process();
     s.instance.reset();
     s.settings = std::move(settings);
+}
+
+bool Analytics::IsEndpoint(const std::string& url) {
+    std::string origin, path;
+    return SplitEndpoint(url, origin, path);
+}
+
+std::string AnalyticsSettings::Validate() const {
+    if (!endpoint.empty() && !Analytics::IsEndpoint(endpoint))
+        return fmt::format("endpoint '{}' is not an http:// or https:// URL", endpoint);
+    if (maxStoredEvents <= 0) return "maxStoredEvents must be above 0";
+    if (batchSize <= 0) return "batchSize must be above 0";
+    if (!(uploadIntervalSeconds > 0)) return "uploadIntervalSeconds must be above 0";
+    if (!(firstRetrySeconds > 0)) return "firstRetrySeconds must be above 0";
+    if (!(maxRetrySeconds >= firstRetrySeconds)) return "maxRetrySeconds must not be below firstRetrySeconds";
+    if (!(connectTimeoutSeconds > 0)) return "connectTimeoutSeconds must be above 0";
+    if (!(responseTimeoutSeconds > 0)) return "responseTimeoutSeconds must be above 0";
+    return {};
 }
 
 void Analytics::ReportEvent(std::string_view name, const AnalyticsParams& params) {

@@ -16,6 +16,7 @@
 // Batch body: {"events":[{"id":"<uuid>","name":"level_start","time":"2024-05-01T14:03:09.250",
 //              "params":{"level_number":0,"level_name":"Level_0",...}},...]}
 // "time" is the device's local time (LocalClock) when the event was reported.
+#include "engine/core/Fields.h"
 #include "engine/services/AnalyticsParams.h"
 
 #include <filesystem>
@@ -26,6 +27,7 @@
 
 namespace engine {
 
+/// The SDK's settings; the project settings' "analytics" section holds the same names.
 struct AnalyticsSettings {
     std::string endpoint;                ///< collector URL, "http://host:port/path"; empty keeps events on the device
     std::filesystem::path outboxFile;    ///< empty: DataDirectory::Get() / "analytics_outbox.db"
@@ -36,6 +38,20 @@ struct AnalyticsSettings {
     double maxRetrySeconds = 600.0;      ///< longest wait between failed attempts
     double connectTimeoutSeconds = 5.0;  ///< per request
     double responseTimeoutSeconds = 10.0; ///< per request, waiting for the answer
+
+    /// Every setting but the outbox file, which lives in the data directory.
+    void Fields(FieldVisitor& v) {
+        v("endpoint", endpoint);
+        v("maxStoredEvents", maxStoredEvents);
+        v("batchSize", batchSize);
+        v("uploadIntervalSeconds", uploadIntervalSeconds);
+        v("firstRetrySeconds", firstRetrySeconds);
+        v("maxRetrySeconds", maxRetrySeconds);
+        v("connectTimeoutSeconds", connectTimeoutSeconds);
+        v("responseTimeoutSeconds", responseTimeoutSeconds);
+    }
+    /// Why these settings cannot be used, or empty.
+    std::string Validate() const;
 };
 
 class Analytics {
@@ -51,6 +67,8 @@ public:
     static Analytics& Instance();
     /// Settings for the process-wide SDK; an SDK already created is replaced (its outbox is kept).
     static void Configure(AnalyticsSettings settings);
+    /// True for an "http://host[:port][/path]" or "https://..." URL.
+    static bool IsEndpoint(const std::string& url);
 
     /// Stores the event; it is on disk when this returns. An empty name is a logged error.
     void ReportEvent(std::string_view name, const AnalyticsParams& params);

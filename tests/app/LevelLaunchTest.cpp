@@ -108,3 +108,37 @@ TEST_F(LevelLaunch, ASceneThatIsNoLevelBootsOnItsOwnAndSavesAsAlways) {
 }
 
 } // namespace
+
+TEST(LevelList, OneThatCannotBePlayedThroughFailsTheBoot) {
+    // The real content with another level list: once noticed only when play reached the bad entry.
+    test::TempDir dir;
+    const auto root = dir / "content";
+    std::filesystem::create_directories(root / "data");
+    for (const auto& entry : std::filesystem::directory_iterator(POSSE_CONTENT_DIR))
+        if (entry.path().filename() != "data")
+            std::filesystem::create_symlink(entry.path(), root / entry.path().filename());
+    const std::string level = R"({"type": "Pelkor.Core.Levels.LevelsSetting", "fields": {"sceneName": "Level_1"}})";
+    struct Case {
+        std::string levels;
+        const char* message;
+    } cases[] = {
+        {R"("loopOffset": 0, "_levels": [])", "data/Levels.json: the level list is empty"},
+        {R"("loopOffset": 2, "_levels": [)" + level + "," + level + "]",
+         "data/Levels.json: loopOffset 2 is outside the list (0 to 1)"},
+        {R"("loopOffset": -1, "_levels": [)" + level + "]", "data/Levels.json: loopOffset -1 is outside the list (0 to 0)"},
+    };
+    for (const Case& c : cases) {
+        engine::ResetRegistry::ResetAll();  // the list is an asset, loaded once per process
+        std::ofstream(root / "data" / "Levels.json")
+            << R"({"type": "Pelkor.Core.Levels.LevelsData", "fields": {)" << c.levels << "}}";
+        engine::HostOptions options;
+        options.headless = true;
+        options.frames = 5;
+        options.contentDir = root.string();
+        options.dataDir = (dir / "data-dir").string();
+        options.prepareBoot = posse::PrepareLevelLaunch;
+        engine::LogCapture log;
+        EXPECT_NE(engine::RunHeadless(options), 0) << c.message;
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+    }
+}

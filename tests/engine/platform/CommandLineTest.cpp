@@ -28,6 +28,11 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_TRUE(o->autoplay);
     EXPECT_EQ(o->levels, 12);
 
+    o = ParseCommandLine({"--analytics-endpoint", "http://127.0.0.1:8080/events"}, err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_EQ(o->analyticsEndpoint, "http://127.0.0.1:8080/events");
+    EXPECT_EQ(ParseCommandLine({}, err)->analyticsEndpoint, "");  // none by default
+
     o = ParseCommandLine({"--level", "4"}, err);
     ASSERT_TRUE(o) << err;
     EXPECT_EQ(o->level, 4);
@@ -44,7 +49,16 @@ TEST(CommandLine, RejectsBadInputWithAReason) {
                           Case{{"--level", "0"}, "level number"}, Case{{"--level", "x"}, "level number"},
                           Case{{"--level", "2", "--scene", "Level_2"}, "give one"},
                           Case{{"--levels", "3"}, "for --autoplay"}, Case{{"--autoplay", "--levels", "0"}, "number of levels"},
-                          Case{{"--bogus"}, "unknown option"}}) {
+                          Case{{"--bogus"}, "unknown option"},
+                          // An empty value once meant the default: for --data-dir the player's real data.
+                          Case{{"--scene", ""}, "--scene needs a value, not an empty one"},
+                          Case{{"--content", ""}, "--content needs a value"},
+                          Case{{"--data-dir", ""}, "--data-dir needs a value"},
+                          Case{{"--input-script", ""}, "--input-script needs a value"},
+                          Case{{"--screenshot", ""}, "--screenshot needs a value"},
+                          Case{{"--analytics-endpoint", ""}, "--analytics-endpoint needs a value"},
+                          Case{{"--analytics-endpoint", "collector:8080"}, "not an http:// or https:// URL"},
+                          Case{{"--analytics-endpoint", "ftp://127.0.0.1/events"}, "not an http:// or https:// URL"}}) {
         std::string err;
         EXPECT_FALSE(ParseCommandLine(c.args, err));
         EXPECT_NE(err.find(c.reason), std::string::npos) << err;

@@ -1,6 +1,11 @@
 #include "engine/platform/InputScript.h"
 
+#include "../../support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace engine;
 
@@ -27,5 +32,32 @@ TEST(InputScript, BadLinesAreNamed) {
         std::string err;
         EXPECT_FALSE(s.Parse(c.text, err));
         EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    }
+}
+
+TEST(InputScript, LoadsRegularFilesOnlyAndUpToTheSizeLimit) {
+    test::TempDir dir(false);
+    const auto good = dir / "tap.txt";
+    std::ofstream(good) << "1.0 press 0 540 400\n1.1 release 0 540 400\n";
+    const auto huge = dir / "huge.txt";
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, InputScript::kMaxFileBytes + 1);  // sparse: nothing is written
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(s.Load(good.string(), err)) << err;
+    EXPECT_EQ(s.Events().size(), 2u);
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    for (const Case& c : {Case{dir.Path().string(), "is not a regular file"},  // once ran as an empty script
+                          Case{"/dev/zero", "is not a regular file"},           // once read until memory ran out
+                          Case{huge.string(), "is larger than 16 MB"},
+                          Case{(dir / "missing.txt").string(), "no such file"}}) {
+        InputScript t;
+        EXPECT_FALSE(t.Load(c.path, err)) << c.path;
+        EXPECT_NE(err.find(c.path), std::string::npos) << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        EXPECT_TRUE(t.Events().empty());
     }
 }

@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using namespace engine;
 using ::testing::ElementsAre;
@@ -151,3 +154,25 @@ TEST_F(SceneLoading, ProjectSettingsGiveTheSceneListLayersTagsAndSections) {
 }
 
 } // namespace
+
+TEST_F(SceneLoading, ASceneNameListedTwiceIsAnErrorOfTheSettings) {
+    // Scenes load by name, so the second entry could never be loaded; it used to pass unnoticed.
+    const auto dir = std::filesystem::temp_directory_path() / ("posse-scene-list-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* scenes;
+        const char* message;
+    } cases[] = {
+        {R"(["scenes/A.json", {"name": "A", "file": "scenes/Other.json"}])",
+         "scenes[1]: the name 'A' is already used by scenes[0]"},
+        {R"(["scenes/A.json", "levels/A.json"])", "scenes[1]: the name 'A' is already used by scenes[0]"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "project.json") << R"({"scenes": )" << c.scenes << "}";
+        Content::SetRoot(dir);
+        log.Clear();
+        EXPECT_FALSE(ProjectSettings::Load()) << c.scenes;
+        EXPECT_TRUE(log.Contains(c.message)) << c.scenes;
+    }
+    std::filesystem::remove_all(dir);
+}

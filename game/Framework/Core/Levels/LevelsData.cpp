@@ -15,6 +15,13 @@ int LevelsData::IndexOf(int level) const {
     return (level - n) % (n - loopOffset) + loopOffset;
 }
 
+std::string LevelsData::Unplayable() const {
+    const int n = static_cast<int>(_levels.size());
+    if (n == 0) return "the level list is empty";
+    if (loopOffset < 0 || loopOffset >= n) return fmt::format("loopOffset {} is outside the list (0 to {})", loopOffset, n - 1);
+    return {};
+}
+
 std::shared_ptr<LevelsSetting> LevelsData::GetLevel(int level) const {
     const int index = IndexOf(level);
     if (index < 0) {

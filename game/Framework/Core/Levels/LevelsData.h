@@ -6,6 +6,7 @@
 #include "engine/scene/DataAsset.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Pelkor::Core::Levels {
@@ -16,6 +17,8 @@ public:
     std::shared_ptr<LevelsSetting> GetLevel(int level) const;
     /// Index of the entry GetLevel returns, or -1 when the list is empty or loopOffset lies outside it.
     int IndexOf(int level) const;
+    /// Why the list cannot be played through (empty, or loopOffset outside it), or empty.
+    std::string Unplayable() const;
 
     void Fields(engine::FieldVisitor& v) override {
         v("loopOffset", loopOffset);
