@@ -15,6 +15,7 @@ void GameEffects::Fields(engine::FieldVisitor& v) {
     v("winPoint", winPoint);
     v("winEffect", winEffect);
     v("recruitEffect", recruitEffect);
+    v("hitEffect", hitEffect);
 }
 
 void GameEffects::OnStart() {
@@ -28,12 +29,20 @@ void GameEffects::OnDestroy() {
     if (!subscribed_) return;
     GameManager::WinEvent -= engine::Bind(this, &GameEffects::WinHandler);
     if (builder_) builder_->onCharacterSpawn -= engine::Bind(this, &GameEffects::CrowdSpawned);
+    if (crowd_) crowd_->onDamage -= engine::Bind(this, &GameEffects::DamageHandler);
     subscribed_ = false;
 }
 
 void GameEffects::CrowdSpawned(Ostrane::Runtime::CharacterSystem::Character& crowd) {
+    if (crowd_) crowd_->onDamage -= engine::Bind(this, &GameEffects::DamageHandler);
     crowd_ = &crowd;
+    crowd.onDamage += engine::Bind(this, &GameEffects::DamageHandler);
     members_ = crowd.CharacterAnimators().size();
+}
+
+void GameEffects::DamageHandler(float) {
+    if (!vfx || !crowd_) return;
+    if (engine::Transform* at = crowd_->LookAtSelf()) vfx->SetVFX(at->Position(), hitEffect);
 }
 
 void GameEffects::OnFixedStep() {
