@@ -56,8 +56,7 @@ const bool resetRegistered = ResetRegistry::Add([] {
 });
 
 // After the frame's components ran, before rendering: the frame's game time has passed.
-const bool systemRegistered =
-    (World::AddSystem(Phase::Render, -100, [] { AudioMixer::Update(Time::DeltaTime()); }), true);
+ENGINE_REGISTER_SYSTEM(Phase::Render, -100, [] { AudioMixer::Update(Time::DeltaTime()); })
 
 void SDLCALL DeviceCallback(void*, Uint8* stream, int bytes) {
     AudioMixer::Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)), M().deviceFrequency);

@@ -66,10 +66,7 @@ public:
     virtual void OnRootMotion() {}
     virtual void OnIKPass(int /*layer*/) {}
 
-    // Engine-internal state, read by the world.
-    bool Created() const { return created_; }
-    bool Started() const { return started_; }
-    bool EnableNotified() const { return enableNotified_; }
+    /// Destroyed in this frame: still working until the frame ends.
     bool PendingDestroy() const { return pendingDestroy_; }
 
 private:

@@ -87,9 +87,6 @@ public:
 
     void operator+=(HandlerType h) { Subscribe(std::move(h)); }
     void operator-=(const HandlerType& h) { Unsubscribe(h); }
-    template <class R, class Ret> void operator+=(std::pair<R*, Ret (R::*)(Args...)> p) {
-        Subscribe(HandlerType::Member(p.first, p.second));
-    }
 
     void Subscribe(HandlerType h) {
         if (raising_ > 0) {

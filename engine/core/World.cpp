@@ -51,10 +51,6 @@ void World::ReportException(const Component* c, const char* hook, const char* wh
         Log::Error("Exception in engine {}: {}", hook, what);
 }
 
-bool World::Guard(const Component* component, const char* hook, const std::function<void()>& fn) {
-    return Guarded(component, hook, fn);
-}
-
 // ---- scenes and activation ----
 
 Scene& World::CreateScene(std::string name) {
@@ -325,140 +321,6 @@ void World::UnloadScene(Scene& scene) {
     if (!activeScene_ && scenes_.size() > 1) activeScene_ = scenes_.back().get();
 }
 
-// ---- routines ----
-
-void Routine::promise_type::FrameAwaiter::await_suspend(Handle h) noexcept {
-    h.promise().wait = Wait::Frame;
-    h.promise().resumeFrame = Time::State().frameCount + 1;
-}
-
-void Routine::promise_type::TimeAwaiter::await_suspend(Handle h) noexcept {
-    h.promise().wait = Wait::Time;
-    h.promise().resumeFrame = Time::State().frameCount + 1;
-    h.promise().resumeAt = Time::State().time + seconds;
-}
-
-void Routine::promise_type::ChildAwaiter::await_resume() {
-    if (!child) return;
-    std::exception_ptr error = child.promise().error;
-    if (child.promise().parent) child.promise().parent.promise().child = {};
-    child.destroy();
-    child = {};
-    if (error) std::rethrow_exception(error);
-}
-
-namespace {
-Routine::Handle Leaf(Routine::Handle h) {
-    while (h.promise().child) h = h.promise().child;
-    return h;
-}
-void DestroyChain(Routine::Handle root) {
-    std::vector<Routine::Handle> chain;
-    for (Routine::Handle h = root; h; h = h.promise().child) chain.push_back(h);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->destroy();
-}
-} // namespace
-
-RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
-    Routine::Handle h = routine.Release();
-    if (!h) return {};
-    if (!owner.owner_ || !owner.owner_->ActiveInHierarchy() || owner.pendingDestroy_) {
-        Log::Warning("Routine not started: '{}' is inactive", owner.owner_ ? owner.Owner().Name() : "?");
-        h.destroy();
-        return {};
-    }
-    uint32_t id = nextRoutineId_++;
-    routines_.push_back({id, &owner, owner.HandleIndex(), owner.HandleGeneration(), h});
-    // Run at once up to the first wait.
-    RoutineState r = routines_.back();
-    if (!StepRoutine(r)) {
-        for (auto& s : routines_)
-            if (s.id == id) s.handle = {};
-        return {};  // finished already (or threw)
-    }
-    return {id};
-}
-
-bool World::StepRoutine(RoutineState& r) {
-    // Resumes the innermost awaited routine; returns false once the whole routine is done.
-    Routine::Handle leaf = Leaf(r.handle);
-    uint32_t outer = std::exchange(runningRoutine_, r.id);
-    bool outerStop = std::exchange(stopRunning_, false);
-    Guarded(r.owner, "routine", [&] {
-        leaf.resume();
-        if (r.handle.done() && r.handle.promise().error) {
-            std::exception_ptr e = r.handle.promise().error;
-            r.handle.promise().error = nullptr;
-            std::rethrow_exception(e);
-        }
-    });
-    bool stop = stopRunning_;
-    runningRoutine_ = outer;
-    stopRunning_ = outerStop;
-    if (stop && !r.handle.done()) {
-        DestroyChain(r.handle);
-        r.handle = {};
-        return false;
-    }
-    if (r.handle.done()) {
-        r.handle.destroy();
-        r.handle = {};
-        return false;
-    }
-    return true;
-}
-
-void World::StopRoutine(RoutineHandle handle) {
-    if (!handle) return;
-    for (auto& r : routines_)
-        if (r.id == handle.id && r.handle) {
-            if (r.id == runningRoutine_) {
-                stopRunning_ = true;  // destroyed once it suspends
-                continue;
-            }
-            DestroyChain(r.handle);
-            r.handle = {};
-        }
-}
-
-void World::StopRoutines(const Component& owner) {
-    for (auto& r : routines_)
-        if (r.owner == &owner && r.handle) {
-            if (r.id == runningRoutine_) {
-                stopRunning_ = true;
-                continue;
-            }
-            DestroyChain(r.handle);
-            r.handle = {};
-        }
-}
-
-void World::ResumeRoutines() {
-    const auto& ts = Time::State();
-    size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-        RoutineState r = routines_[i];
-        if (!r.handle) continue;
-        if (!handles::Alive(r.ownerIndex, r.ownerGeneration)) {
-            DestroyChain(r.handle);
-            routines_[i].handle = {};
-            continue;
-        }
-        auto& p = Leaf(r.handle).promise();
-        bool ready = ts.frameCount >= p.resumeFrame && (p.wait != Routine::Wait::Time || ts.time >= p.resumeAt);
-        if (!ready) continue;
-        bool alive = StepRoutine(r);
-        // The routine may have been stopped (or others started) while it ran; find it by id.
-        for (auto& s : routines_)
-            if (s.id == r.id) {
-                if (!alive) s.handle = {};
-                break;
-            }
-    }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.handle; }),
-                    routines_.end());
-}
-
 // ---- the frame ----
 
 template <class F> void World::ForEachRunning(const char* hook, F&& f) {
@@ -527,14 +389,13 @@ void World::Tick(double realSeconds) {
 
 void World::Reset() {
     resetting_ = true;
-    for (auto& r : routines_)
-        if (r.handle) DestroyChain(r.handle);
-    routines_.clear();
+    DropAllRoutines();
     components_.clear();
     startQueue_.clear();
     destroyObjects_.clear();
     destroyComponents_.clear();
-    // Delete children before parents so no transform outlives the hierarchy it points into.
+    // Unlink every transform first: objects are then deleted in creation order (parents before
+    // children too) without one reaching into a freed parent or child.
     for (auto& o : objects_) o->GetTransform().children_.clear(), o->GetTransform().parent_ = nullptr;
     objects_.clear();
     scenes_.clear();

@@ -11,7 +11,7 @@
 //   6. OnFrame                           7. routines resume
 //   8. OnLateFrame                       9. deferred destruction
 //  10. phase Render
-// Engine modules add their work to a phase with `AddSystem`.
+// Engine modules add their work to a phase with `ENGINE_REGISTER_SYSTEM` (see the end of this file).
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -74,7 +74,6 @@ public:
 
     /// Runs `fn` inside the dispatcher's guard: an exception is logged naming `component` and its
     /// object and the hook; the frame goes on. Returns false when it threw.
-    static bool Guard(const Component* component, const char* hook, const std::function<void()>& fn);
     template <class F> static bool Guarded(const Component* component, const char* hook, F&& fn) {
         try {
             fn();
@@ -119,6 +118,7 @@ private:
     void DestroyNow(std::vector<SceneObject*>& tree);
     void DeleteObject(SceneObject* object);
     bool StepRoutine(RoutineState& r);
+    void DropAllRoutines();  ///< at a reset: every routine destroyed, none resumed
     void RunSystems(Phase phase);
 
     std::vector<std::unique_ptr<Scene>> scenes_;
@@ -140,3 +140,14 @@ private:
 };
 
 } // namespace engine
+
+/// Adds a system (any callable) to a phase at an order, once per process, from a static
+/// initialiser; systems of one phase run by order, then in registration order:
+///   ENGINE_REGISTER_SYSTEM(Phase::Navigation, 0, [] { NavigationWorld::Get().Update(Time::DeltaTime()); })
+#define ENGINE_REGISTER_SYSTEM_CAT2(a, b) a##b
+#define ENGINE_REGISTER_SYSTEM_CAT(a, b) ENGINE_REGISTER_SYSTEM_CAT2(a, b)
+#define ENGINE_REGISTER_SYSTEM(phase, order, ...)                                                     \
+    namespace {                                                                                        \
+    const bool ENGINE_REGISTER_SYSTEM_CAT(registered_system_, __LINE__) =                              \
+        (::engine::World::AddSystem(phase, order, __VA_ARGS__), true);                                 \
+    }

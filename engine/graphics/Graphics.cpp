@@ -21,12 +21,9 @@ const bool g_reset = ResetRegistry::Add([] {
     S().backend = std::make_unique<render::NullBackend>();
     S().frame.Clear();
 });
-const bool g_systems = [] {
-    World::AddSystem(Phase::Render, render::kSimulateParticlesOrder,
-                     [] { ParticleSystem::SimulateAll(Time::DeltaTime()); });
-    World::AddSystem(Phase::Render, render::kBuildFrameOrder, [] { Graphics::RenderFrame(); });
-    return true;
-}();
+ENGINE_REGISTER_SYSTEM(Phase::Render, render::kSimulateParticlesOrder,
+                       [] { ParticleSystem::SimulateAll(Time::DeltaTime()); })
+ENGINE_REGISTER_SYSTEM(Phase::Render, render::kBuildFrameOrder, [] { Graphics::RenderFrame(); })
 } // namespace
 
 void Graphics::Attach(std::unique_ptr<render::Backend> backend) {

@@ -25,8 +25,7 @@ constexpr float kSlideTargetDistance = 1.5f;       // a destination moved less t
 constexpr float kSlidePositionDistance = 3.0f;     // a position written less than this far slides the agent
 constexpr float kTurnMinSpeed = 0.1f;              // m/s below which rotation updates hold the heading
 
-const bool g_system = (World::AddSystem(Phase::Navigation, 0, [] { NavigationWorld::Get().Update(Time::DeltaTime()); }),
-                       true);
+ENGINE_REGISTER_SYSTEM(Phase::Navigation, 0, [] { NavigationWorld::Get().Update(Time::DeltaTime()); })
 const bool g_reset = ResetRegistry::Add([] { NavigationWorld::Get().Reset(); });
 
 Vec3 ToVec(const float* v) { return Vec3(v[0], v[1], v[2]); }

@@ -28,7 +28,7 @@ State& S() {
 }
 
 const bool g_reset = ResetRegistry::Add([] { S() = State{}; });
-const bool g_system = (World::AddSystem(Phase::LoadScenes, 0, [] { SceneManager::ServeDueLoads(); }), true);
+ENGINE_REGISTER_SYSTEM(Phase::LoadScenes, 0, [] { SceneManager::ServeDueLoads(); })
 
 long CurrentFrame() { return static_cast<long>(Time::FrameCount()); }
 

@@ -50,7 +50,7 @@ bool SplitEndpoint(const std::string& url, std::string& origin, std::string& pat
 
 struct Analytics::Impl {
     AnalyticsSettings settings;
-    std::unique_ptr<internal::AnalyticsOutbox> outbox;
+    std::unique_ptr<services::internal::AnalyticsOutbox> outbox;
     std::string origin, path;
 
     std::mutex mutex;
@@ -74,7 +74,7 @@ Analytics::Analytics(AnalyticsSettings settings) : impl_(std::make_unique<Impl>(
     m.settings = std::move(settings);
     m.settings.batchSize = std::max(1, m.settings.batchSize);
     if (m.settings.outboxFile.empty()) m.settings.outboxFile = DataDirectory::Get() / kOutboxFileName;
-    m.outbox = std::make_unique<internal::AnalyticsOutbox>(m.settings.outboxFile, m.settings.maxStoredEvents);
+    m.outbox = std::make_unique<services::internal::AnalyticsOutbox>(m.settings.outboxFile, m.settings.maxStoredEvents);
     if (m.settings.endpoint.empty()) return;
     if (!SplitEndpoint(m.settings.endpoint, m.origin, m.path)) {
         Log::Error("Analytics: the endpoint \"{}\" is not an http(s) URL; events stay on the device",
@@ -133,7 +133,7 @@ void Analytics::Impl::Run() {
 // Posts stored events batch by batch until none are left; false at the first failed batch.
 bool Analytics::Impl::UploadStored(httplib::Client& http) {
     for (;;) {
-        std::vector<internal::OutboxEvent> batch = outbox->Oldest(settings.batchSize);
+        std::vector<services::internal::OutboxEvent> batch = outbox->Oldest(settings.batchSize);
         if (batch.empty()) return true;
         std::string body = "{\"events\":[";
         std::vector<std::int64_t> seqs;
@@ -215,7 +215,7 @@ void Analytics::ReportEvent(std::string_view name, const AnalyticsParams& params
         Log::Error("Analytics: an event needs a name");
         return;
     }
-    const std::string id = internal::NewEventId();
+    const std::string id = services::internal::NewEventId();
     impl_->outbox->Add(id, EventJson(id, name, params));
 }
 

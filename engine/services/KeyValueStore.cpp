@@ -12,8 +12,8 @@
 
 namespace engine {
 namespace {
-using internal::SqliteDatabase;
-using internal::SqliteStatement;
+using services::internal::SqliteDatabase;
+using services::internal::SqliteStatement;
 
 // Stored type tags; kept in the file, so never renumber.
 enum class StoredType : int { Int = 1, Float = 2, String = 3 };
@@ -22,7 +22,7 @@ using Value = std::variant<int, float, std::string>;
 
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
-constexpr internal::RequiredColumn kColumns[] = {
+constexpr services::internal::RequiredColumn kColumns[] = {
     {"entries", "key", "TEXT", true}, {"entries", "type", "INTEGER"}, {"entries", "value", ""}};
 
 struct TransparentHash {
@@ -76,7 +76,7 @@ KeyValueStore::KeyValueStore(std::filesystem::path file, Backing backing) : impl
     impl_->file = std::move(file);
     impl_->db = backing == Backing::MemoryCopy
                     ? SqliteDatabase::OpenCopy(impl_->file, {kCreate, kColumns}, "device store")
-                    : SqliteDatabase::Open(impl_->file, {kCreate, kColumns}, internal::SyncMode::Full, "device store");
+                    : SqliteDatabase::Open(impl_->file, {kCreate, kColumns}, services::internal::SyncMode::Full, "device store");
     impl_->Load();
 }
 

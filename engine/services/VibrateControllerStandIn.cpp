@@ -9,7 +9,7 @@
 
 namespace engine {
 namespace {
-using internal::RumbleSegment;
+using services::internal::RumbleSegment;
 using Args = std::span<const JavaValue>;
 
 constexpr int kDefaultAmplitude = 255; // what -1 (the device default) plays as
@@ -49,8 +49,8 @@ std::optional<RumbleSegment> PrimitivePattern(int id) {
 } // namespace
 
 struct VibrateControllerStandIn::Impl {
-    internal::ControllerRumble controller;
-    internal::RumblePlayer player{[this](int amplitude, std::int64_t ms) {
+    services::internal::ControllerRumble controller;
+    services::internal::RumblePlayer player{[this](int amplitude, std::int64_t ms) {
         SimulatedDevice().rumbles.push_back({amplitude, ms});
         controller.Rumble(amplitude, ms);
     }};

@@ -74,15 +74,15 @@ void Canvas::Fields(FieldVisitor& v) {
 
 void Canvas::OnCreate() {
     if (!GetComponent<RectTransform>()) Owner().AddComponent<RectTransform>();
-    sequence_ = ui_internal::NextCanvasSequence();
+    sequence_ = ui::internal::NextCanvasSequence();
 }
 
 void Canvas::OnEnable() {
-    ui_internal::AddCanvas(*this);
+    ui::internal::AddCanvas(*this);
     UpdateLayout();
 }
-void Canvas::OnDisable() { ui_internal::RemoveCanvas(*this); }
-Canvas::~Canvas() { ui_internal::RemoveCanvas(*this); }
+void Canvas::OnDisable() { ui::internal::RemoveCanvas(*this); }
+Canvas::~Canvas() { ui::internal::RemoveCanvas(*this); }
 
 void CanvasRenderer::Fields(FieldVisitor& v) {
     v("alpha", alpha_);

@@ -23,11 +23,11 @@ bool Graphic::Raycast(Vec2 screenPoint) const {
     return rt && rt->ContainsScreenPoint(screenPoint);
 }
 
-Graphic::Graphic() { ui_internal::GraphicCreated(); }
-Graphic::~Graphic() { ui_internal::GraphicDestroyed(); }
+Graphic::Graphic() { ui::internal::GraphicCreated(); }
+Graphic::~Graphic() { ui::internal::GraphicDestroyed(); }
 
 RectTransform* Graphic::GetRectTransform() const {
-    uint64_t now = ui_internal::StructureVersion();
+    uint64_t now = ui::internal::StructureVersion();
     if (rectTransformStamp_ != now || (rectTransform_ && rectTransform_->PendingDestroy())) {
         rectTransform_ = GetComponent<RectTransform>();
         rectTransformStamp_ = now;

@@ -61,7 +61,7 @@ RouterState& S() {
 }
 
 const bool resetRegistered = ResetRegistry::Add([] { S() = RouterState(); });
-const bool systemRegistered = (World::AddSystem(Phase::Input, 0, [] { PointerRouter::Process(); }), true);
+ENGINE_REGISTER_SYSTEM(Phase::Input, 0, [] { PointerRouter::Process(); })
 
 std::shared_ptr<PointerData> NewRecord() {
     auto p = std::make_shared<PointerData>();
@@ -143,9 +143,9 @@ template <class R, class Call> void Send(SceneObject* o, const char* hook, Call 
 bool RaycastTop(Vec2 p, PointerHit& hit) {
     Graphic* best = nullptr;
     int depth = 0, bestDepth = 0, bestOrder = 0;
-    for (Canvas* canvas : ui_internal::SortedCanvases()) {
+    for (Canvas* canvas : ui::internal::SortedCanvases()) {
         int order = canvas->SortingOrder();
-        ui_internal::ForEachListedGraphic(*canvas, [&](Graphic& g) {
+        ui::internal::ForEachListedGraphic(*canvas, [&](Graphic& g) {
             ++depth;
             if (g.RaycastTarget() && g.Raycast(p)) {
                 best = &g;
@@ -357,17 +357,17 @@ int PointerRouter::DragThreshold() { return S().dragThreshold; }
 void PointerRouter::SetDragThreshold(int pixels) { S().dragThreshold = std::max(0, pixels); }
 
 bool PointerRouter::Raycast(Vec2 screenPoint, PointerHit& hit) {
-    ui_internal::LayoutAll();
+    ui::internal::LayoutAll();
     return RaycastTop(screenPoint, hit);
 }
 
 void PointerRouter::RaycastAll(Vec2 p, std::vector<PointerHit>& hits) {
-    ui_internal::LayoutAll();
+    ui::internal::LayoutAll();
     hits.clear();
     int depth = 0;
-    for (Canvas* canvas : ui_internal::SortedCanvases()) {
+    for (Canvas* canvas : ui::internal::SortedCanvases()) {
         int order = canvas->SortingOrder();
-        ui_internal::ForEachListedGraphic(*canvas, [&](Graphic& g) {
+        ui::internal::ForEachListedGraphic(*canvas, [&](Graphic& g) {
             ++depth;
             if (!g.RaycastTarget() || !g.Raycast(p)) return;
             PointerHit h;
@@ -403,7 +403,7 @@ void PointerRouter::Process() {
     RouterState& s = S();
     s.primaryPressed = false;
     if (s.queue.empty()) return;
-    ui_internal::LayoutAll();
+    ui::internal::LayoutAll();
     // Receivers may report new input while this batch runs; it waits for the next frame.
     s.processing.swap(s.queue);
     s.processingText.swap(s.text);

@@ -18,11 +18,11 @@ void RectTransform::Changed() { ++epoch; }
 // Graphics keep a pointer to their rectangle: a rectangle coming or going makes them look again.
 RectTransform::RectTransform() {
     Changed();
-    ui_internal::StructureChanged();
+    ui::internal::StructureChanged();
 }
 RectTransform::~RectTransform() {
     Changed();
-    ui_internal::StructureChanged();
+    ui::internal::StructureChanged();
 }
 
 Rect RectTransform::ParentRect() const {

@@ -46,16 +46,12 @@ struct UiDrawListBuilder {
     }
 };
 
-namespace {
 // Built and submitted just before the frame is drawn.
-const bool registered = (World::AddSystem(Phase::Render, render::kBuildFrameOrder - 10,
-                                          [] {
-                                              static UiDrawList list;
-                                              BuildUiDrawList(list);
-                                              SubmitUiDrawList(list);
-                                          }),
-                         true);
-} // namespace
+ENGINE_REGISTER_SYSTEM(Phase::Render, render::kBuildFrameOrder - 10, [] {
+    static UiDrawList list;
+    BuildUiDrawList(list);
+    SubmitUiDrawList(list);
+})
 
 void SubmitUiDrawList(const UiDrawList& list) {
     auto& out = render::Draw2D::Current();
@@ -75,10 +71,10 @@ void SubmitUiDrawList(const UiDrawList& list) {
 
 void BuildUiDrawList(UiDrawList& out) {
     out.Clear();
-    ui_internal::LayoutAll();
-    for (Canvas* canvas : ui_internal::SortedCanvases()) {
+    ui::internal::LayoutAll();
+    for (Canvas* canvas : ui::internal::SortedCanvases()) {
         int order = canvas->SortingOrder();
-        ui_internal::ForEachListedGraphic(*canvas, [&](Graphic& g) { UiDrawListBuilder::Add(g, order, out); });
+        ui::internal::ForEachListedGraphic(*canvas, [&](Graphic& g) { UiDrawListBuilder::Add(g, order, out); });
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace engine::internal {
+namespace engine::services::internal {
 namespace {
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS events (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, "
@@ -79,4 +79,4 @@ int AnalyticsOutbox::Count() const {
     return static_cast<int>(count_);
 }
 
-} // namespace engine::internal
+} // namespace engine::services::internal

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace engine::internal {
+namespace engine::services::internal {
 
 class SqliteDatabase;
 
@@ -38,4 +38,4 @@ private:
     std::int64_t count_ = 0; ///< rows stored, kept here because COUNT(*) reads the whole table
 };
 
-} // namespace engine::internal
+} // namespace engine::services::internal

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace engine::internal {
+namespace engine::services::internal {
 
 ControllerRumble::~ControllerRumble() {
     if (controller_ && SDL_WasInit(SDL_INIT_GAMECONTROLLER))
@@ -30,4 +30,4 @@ bool ControllerRumble::Rumble(int amplitude, std::int64_t milliseconds) {
     return SDL_GameControllerRumble(pad, level, level, duration) == 0;
 }
 
-} // namespace engine::internal
+} // namespace engine::services::internal

@@ -4,7 +4,7 @@
 // attached.
 #include <cstdint>
 
-namespace engine::internal {
+namespace engine::services::internal {
 
 class ControllerRumble {
 public:
@@ -20,4 +20,4 @@ private:
     void* controller_ = nullptr; // SDL_GameController*
 };
 
-} // namespace engine::internal
+} // namespace engine::services::internal

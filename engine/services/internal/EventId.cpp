@@ -6,7 +6,7 @@
 #include <mutex>
 #include <random>
 
-namespace engine::internal {
+namespace engine::services::internal {
 
 std::string NewEventId() {
     static std::mutex mutex;
@@ -29,4 +29,4 @@ std::string NewEventId() {
                        low >> 48, low & 0xFFFFFFFFFFFFull);
 }
 
-} // namespace engine::internal
+} // namespace engine::services::internal

@@ -3,8 +3,8 @@
 // the system's entropy source once per process, so ids stay unique across restarts. Thread-safe.
 #include <string>
 
-namespace engine::internal {
+namespace engine::services::internal {
 
 std::string NewEventId();
 
-} // namespace engine::internal
+} // namespace engine::services::internal

@@ -1,6 +1,6 @@
 #include "engine/services/internal/RumblePlayer.h"
 
-namespace engine::internal {
+namespace engine::services::internal {
 
 void RumblePlayer::Play(std::vector<RumbleSegment> segments, int repeatFrom) {
     if (playing_) Stop();
@@ -43,4 +43,4 @@ void RumblePlayer::Advance(double seconds) {
     }
 }
 
-} // namespace engine::internal
+} // namespace engine::services::internal

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-namespace engine::internal {
+namespace engine::services::internal {
 
 struct RumbleSegment {
     std::int64_t milliseconds;
@@ -38,4 +38,4 @@ private:
     bool playing_ = false;
 };
 
-} // namespace engine::internal
+} // namespace engine::services::internal

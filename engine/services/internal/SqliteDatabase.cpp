@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-namespace engine::internal {
+namespace engine::services::internal {
 namespace {
 namespace fs = std::filesystem;
 
@@ -273,4 +273,4 @@ std::string SqliteStatement::ColumnText(int column) const {
 }
 int SqliteStatement::ColumnType(int column) const { return sqlite3_column_type(stmt_, column); }
 
-} // namespace engine::internal
+} // namespace engine::services::internal

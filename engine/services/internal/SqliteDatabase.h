@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine::internal {
+namespace engine::services::internal {
 
 enum class SyncMode { Normal, Full };
 
@@ -92,4 +92,4 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-} // namespace engine::internal
+} // namespace engine::services::internal

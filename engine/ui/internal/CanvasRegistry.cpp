@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace engine::ui_internal {
+namespace engine::ui::internal {
 namespace {
 std::vector<Canvas*>& Enabled() {
     static std::vector<Canvas*> list;
@@ -36,7 +36,7 @@ struct Listing {
     std::vector<Nested> nested;
 
     bool Current() const {
-        if (structure != ui_internal::StructureVersion() || hierarchy != Transform::HierarchyVersion()) return false;
+        if (structure != StructureVersion() || hierarchy != Transform::HierarchyVersion()) return false;
         for (const Nested& n : nested)
             if (n.canvas->Enabled() != n.enabled || n.canvas->OverrideSorting() != n.overrideSorting) return false;
         return true;
@@ -170,4 +170,4 @@ void LayoutAll() {
     }
 }
 
-} // namespace engine::ui_internal
+} // namespace engine::ui::internal

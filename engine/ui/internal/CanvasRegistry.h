@@ -11,7 +11,7 @@ class RectTransform;
 class SceneObject;
 } // namespace engine
 
-namespace engine::ui_internal {
+namespace engine::ui::internal {
 
 void AddCanvas(Canvas& canvas);
 void RemoveCanvas(Canvas& canvas);
@@ -41,6 +41,6 @@ void LayoutAll();
 /// from the canvas's cached list of graphics.
 template <class F> void ForEachListedGraphic(Canvas& root, F&& fn);
 
-} // namespace engine::ui_internal
+} // namespace engine::ui::internal
 
 #include "engine/ui/internal/CanvasWalk.h"

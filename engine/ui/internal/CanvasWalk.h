@@ -4,7 +4,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/internal/CanvasRegistry.h"
 
-namespace engine::ui_internal {
+namespace engine::ui::internal {
 
 template <class F> void WalkGraphics(SceneObject& o, Canvas& root, F& fn) {
     if (!o.ActiveInHierarchy()) return;
@@ -25,4 +25,4 @@ template <class F> void ForEachListedGraphic(Canvas& root, F&& fn) {
         if (g->IsActiveAndEnabled()) fn(*g);
 }
 
-} // namespace engine::ui_internal
+} // namespace engine::ui::internal
