@@ -207,3 +207,33 @@ TEST_F(CrowdFixture, TheInputIsClampedToUnitLengthAndHandedToEveryMember) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CrowdFixture, AMemberKilledAloneFallsAsARagdollAndTheCrowdsDeathDoesNotKillItTwice) {
+    Character& crowd = MakeCrowd(3);
+    Steps(5);
+    CharacterAnimator& victim = *crowd.CharacterAnimators()[1];
+    engine::Transform& hips = *victim.GetAnimator()->GetTransform().Find("Hips");
+    auto* body = hips.Owner().GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->Enabled());  // while walking the ragdoll stays out of the physics world
+    const float standing = hips.Position().y;
+    crowd.KillPlayer(victim);
+    EXPECT_FALSE(victim.Activated());
+    EXPECT_FALSE(victim.GetAnimator()->Enabled());
+    EXPECT_TRUE(body->Enabled());
+    EXPECT_FALSE(body->IsKinematic());
+    EXPECT_FALSE(victim.Collider()->Enabled());  // the capsule gives way to the bones' colliders
+    Steps(90);
+    EXPECT_LT(hips.Position().y, standing - 0.4f);  // it fell
+    int deaths = 0;
+    crowd.onDeath.Add([&] { ++deaths; });
+    crowd.TakeDamage(1000);  // two left: one more falls, then the crowd dies with the next hit
+    crowd.TakeDamage(1000);
+    EXPECT_FALSE(crowd.IsAlive());
+    EXPECT_EQ(deaths, 1);
+    EXPECT_FALSE(victim.GetAnimator()->Enabled());
+}
+
+} // namespace

@@ -178,6 +178,46 @@ void WriteCrowdTemplates() {
         refs.push_back(Ref(10 + i));
     }
     members[0]["name"] = "Main";
+    // The health bar floats over the crowd and faces the camera: a dark ground and the value strip.
+    auto sprite = [](int id, const char* name, const char* color, vec2 size, int order) {
+        return Json{{"id", id},
+                    {"name", name},
+                    {"components", Json::array({{{"type", "SpriteRenderer"},
+                                                 {"fields",
+                                                  {{"sprite", "sprites/WhiteSquare.sprite.json"},
+                                                   {"drawMode", "Sliced"},
+                                                   {"size", J(size)},
+                                                   {"color", color},
+                                                   {"sortingOrder", order}}}}})}};
+    };
+    Json bar = {{"id", 2}, {"name", "HealthBar"}, {"position", J(vec3(0, 2.5f, 0))}};
+    bar["components"] = Json::array(
+        {{{"type", "Ostrane.Runtime.MeshUtility.BillboardController"}},
+         {{"type", "Ostrane.Runtime.IntefaceSystem.HealthBarController"},
+          {"fields",
+           {{"maxLength", 0.5}, {"background", Ref(3)}, {"value", Ref(4)}, {"showDelay", 2.5}, {"character", Ref(1)}}}}});
+    bar["children"] = Json::array(
+        {sprite(3, "Background", "#1d2340cc", vec2(1.6f, 0.22f), 0), sprite(4, "Value", "#5ee07a", vec2(1.5f, 0.14f), 1)});
+    members.push_back(bar);
+    // The aim marker: authored but not wired to any target event, and quiet until asked to play.
+    Json marker = {{"id", 5}, {"name", "AimMarker"}, {"position", J(vec3(0, 0.05f, 0))}};
+    marker["components"] = Json::array(
+        {{{"type", "ParticleSystem"},
+          {"fields",
+           {{"main",
+             {{"playOnAwake", false},
+              {"looping", true},
+              {"duration", 1},
+              {"startLifetime", {{"mode", "TwoConstants"}, {"constantMin", 0.5}, {"constantMax", 0.7}}},
+              {"startSpeed", {{"mode", "TwoConstants"}, {"constantMin", 0}, {"constantMax", 0.2}}},
+              {"startSize", {{"mode", "TwoConstants"}, {"constantMin", 0.3}, {"constantMax", 0.45}}},
+              {"startColor", {{"mode", "Color"}, {"colorMax", "#ff5fa2"}}},
+              {"maxParticles", 16}}},
+            {"emission", {{"rateOverTime", {{"constantMin", 10}, {"constantMax", 10}}}}},
+            {"material", "materials/ParticleGlow.material.json"}}}},
+         {{"type", "Ostrane.Runtime.IntefaceSystem.AimController"},
+          {"fields", {{"character", Ref(1)}, {"particleSystem", Ref(5)}}}}});
+    members.push_back(marker);
     root["components"] = Json::array(
         {{{"type", "CharacterController"}, {"fields", {{"center", J(vec3(0, 0.9f, 0))}, {"radius", 0.3}, {"height", 1.8}}}},
          {{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}, {"useGravity", false}}}},

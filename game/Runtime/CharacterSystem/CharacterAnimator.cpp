@@ -278,7 +278,12 @@ void CharacterAnimator::SetRagdoll(bool on) {
     for (engine::Collider* c : colliders) c->SetEnabled(on);
     std::vector<engine::Rigidbody*> bodies;
     hips->Owner().GetComponentsInChildren(bodies, true);
-    for (engine::Rigidbody* b : bodies) b->SetKinematic(!on);
+    for (engine::Rigidbody* b : bodies) {
+        b->SetKinematic(!on);
+        // While the ragdoll is off its bodies only follow the animated bones: keeping them out of
+        // the physics world saves every member's bones a broadphase update per step.
+        b->SetEnabled(on);
+    }
 }
 
 void CharacterAnimator::SetStaticMeshesVisible(bool visible) {
