@@ -280,10 +280,13 @@ void CharacterAnimator::SetRagdoll(bool on) {
     hips->Owner().GetComponentsInChildren(bodies, true);
     for (engine::Rigidbody* b : bodies) {
         b->SetKinematic(!on);
-        // While the ragdoll is off its bodies only follow the animated bones: keeping them out of
-        // the physics world saves every member's bones a broadphase update per step.
+        // While the ragdoll is off its bodies only follow the animated bones: keeping them (and
+        // their joints) out of the physics world saves every bone a broadphase update per step.
         b->SetEnabled(on);
     }
+    std::vector<engine::Joint*> joints;  // joined only while their bodies are in the world
+    hips->Owner().GetComponentsInChildren(joints, true);
+    for (engine::Joint* j : joints) j->SetEnabled(on);
 }
 
 void CharacterAnimator::SetStaticMeshesVisible(bool visible) {
