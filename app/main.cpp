@@ -5,6 +5,7 @@
 
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Host.h"
+#include "engine/platform/SanitizerDefaults.h"
 #include "engine/platform/RunReport.h"
 
 #include <algorithm>

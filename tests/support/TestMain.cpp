@@ -1,6 +1,7 @@
 // Test entry point shared by every test executable: resets process-wide state after each test so
 // that no test depends on another's leftovers.
 #include "engine/core/ResetRegistry.h"
+#include "engine/platform/SanitizerDefaults.h"
 
 #include <gtest/gtest.h>
 
