@@ -1,8 +1,9 @@
 // content/scenes/Level_1..3.json: the playable levels built from the shared level meshes. Each is a
-// road running +Z from the start to a finish gate, with floor tiles and trees beside it, crates,
-// barrels, blocks and walls to steer around, and animated props. The ground carries the collider
-// the crowd stands on, and the level root a navmesh surface built from the road (walkable) and the
-// obstacles (holes), for the enemies.
+// road running +Z from the start, then legs that turn through rotation triggers to the finish, with
+// floor tiles and trees beside it, crates, barrels, blocks and walls to steer around, fields with
+// their props, painted crates and animated props (templates: LevelObjects.h). The ground carries
+// the collider the crowd stands on, and the level root a navmesh surface built from the road and
+// the legs (walkable) and the obstacles (holes), for the enemies.
 #include "Common.h"
 #include "Crowd.h"
 #include "LevelObjects.h"
