@@ -209,6 +209,9 @@ std::shared_ptr<Material> ParseMaterialJson(std::string_view text, const std::st
         else if (blend == "Alpha") m->blend = BlendMode::Alpha;
         else if (blend == "Additive") m->blend = BlendMode::Additive;
         else Fail("blend: expected Opaque, Alpha or Additive, not '{}'", blend);
+        std::string cull = j.value("cull", std::string("Off"));
+        if (cull == "Back") m->cullBackFaces = true;
+        else if (cull != "Off") Fail("cull: expected Off or Back, not '{}'", cull);
         if (const json* q = Member(j, "renderQueue"))
             m->renderQueue = static_cast<int>(Whole(*q, "renderQueue", kIntMin, kIntMax));
         if (j.contains("colors"))

@@ -38,6 +38,7 @@ std::shared_ptr<Material> Material::Copy() const {
     m->SetName(Name());
     m->shader = shader;
     m->blend = blend;
+    m->cullBackFaces = cullBackFaces;
     m->renderQueue = renderQueue;
     m->properties = properties;
     return m;

@@ -91,6 +91,7 @@ class Material : public Asset {
 public:
     std::string shader = "Lit";   ///< built-in shader name
     BlendMode blend = BlendMode::Opaque;
+    bool cullBackFaces = false;   ///< closed meshes: faces turned away from the camera are not drawn
     int renderQueue = 0;          ///< later queues draw later within their pass
     PropertySet properties;
 

@@ -21,7 +21,11 @@ struct QuadVertex {
     Vec3 position;
     Vec2 uv;
     Color color;
+    float mode;  // see the quad shader
 };
+
+/// Modes of the quad shader, per vertex, so quads that differ only in them share a draw call.
+enum QuadMode : int { kTextured = 0, kCoverage = 1, kSoftDisc = 2, kUntextured = 3 };
 
 constexpr int kAttributeCount = 7;
 
@@ -42,21 +46,48 @@ struct GpuTexture {
     GLuint name = 0;
 };
 
-/// What a run of quads shares; a change starts a new draw call.
+/// What a run of quads shares; a change starts a new draw call. Texture 0: the quad samples none,
+/// so it joins a run with any texture.
 struct QuadState {
     GLuint texture = 0;
-    int mode = 0;  // see the quad shader
     BlendMode blend = BlendMode::Alpha;
     Vec4 clip{0};
-    bool operator==(const QuadState&) const = default;
+    bool Joins(const QuadState& o) const {
+        return blend == o.blend && clip == o.clip && (texture == 0 || o.texture == 0 || texture == o.texture);
+    }
+};
+
+/// Per-instance data of an instanced mesh draw (the mesh shader's per-instance attributes).
+struct InstanceData {
+    Mat4 model;
+    Color baseColor;
+    float boneOffset;  // -1: not skinned
+    float pad[3];
+};
+
+/// What the instances of one draw call share.
+struct MeshBatch {
+    const Mesh* mesh;
+    const Mesh* streams;
+    int submesh;
+    const Material* material;
+    const Texture* texture;
+    Color emission;
+    bool skinned;
+    GpuMesh* gpu;
+    GpuMesh* gpuStreams;
+    uint32_t first, count;  // into the instance buffer
+    bool SameAs(const MeshBatch& o) const {
+        return mesh == o.mesh && streams == o.streams && submesh == o.submesh && material == o.material &&
+               texture == o.texture && emission == o.emission && skinned == o.skinned;
+    }
 };
 
 struct MeshUniforms {
-    GLint viewProj, model, boneOffset, bones, baseColor, mainTex, emission, lit, lightDir, lightColor, ambient,
-        cameraPos, fogColor, fog;
+    GLint viewProj, bones, mainTex, emission, lit, lightDir, lightColor, ambient, cameraPos, fogColor, fog;
 };
 struct QuadUniforms {
-    GLint viewProj, tex, mode;
+    GLint viewProj, tex;
 };
 
 const int kBaseColorId = Shader::PropertyToID(props::kBaseColor);
@@ -112,6 +143,8 @@ private:
     void UploadBones(const Frame& frame);
     void BindAttribute(int location, const GpuMesh* primary, const GpuMesh* override, int comps, Vec4 fallback);
     void DrawMeshes(const Frame& frame, const CameraView& view, bool transparent);
+    void BatchMeshes(const Frame& frame, const CameraView& view, bool transparent);
+    void DrawBatch(const MeshBatch& b);
     void DrawShadows(const Frame& frame, const CameraView& view);
     void DrawSprites(const Frame& frame, const CameraView& view);
     void DrawParticles(const Frame& frame, const CameraView& view);
@@ -123,6 +156,7 @@ private:
 
     GlContext& ctx_;
     GLuint meshProgram_ = 0, quadProgram_ = 0, vao_ = 0, quadVbo_ = 0, quadEbo_ = 0, boneTexture_ = 0, white_ = 0;
+    GLuint instanceVbo_ = 0;
     size_t quadCapacity_ = 0;  // quads the index buffer covers
     int boneRows_ = 0;
     MeshUniforms mu_{};
@@ -131,6 +165,9 @@ private:
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::vector<QuadVertex> quads_;
     std::vector<float> boneScratch_;
+    std::vector<MeshBatch> batches_;     // of the pass being drawn
+    std::vector<int> batchOfDraw_;       // per draw of the view: its batch, or -1
+    std::vector<InstanceData> instances_;
     QuadState quadState_;
     uint64_t frame_ = 0;
     RenderStats stats_;
@@ -142,16 +179,16 @@ bool GlesRenderer::Init() {
     quadProgram_ = gl::BuildProgram("Quad", kQuadVertex, kQuadFragment);
     if (!meshProgram_ || !quadProgram_) return false;
     auto u = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    mu_ = {u(meshProgram_, "uViewProj"), u(meshProgram_, "uModel"),     u(meshProgram_, "uBoneOffset"),
-           u(meshProgram_, "uBones"),    u(meshProgram_, "uBaseColor"), u(meshProgram_, "uMainTex"),
-           u(meshProgram_, "uEmission"), u(meshProgram_, "uLit"),       u(meshProgram_, "uLightDir"),
+    mu_ = {u(meshProgram_, "uViewProj"),  u(meshProgram_, "uBones"),    u(meshProgram_, "uMainTex"),
+           u(meshProgram_, "uEmission"),  u(meshProgram_, "uLit"),      u(meshProgram_, "uLightDir"),
            u(meshProgram_, "uLightColor"), u(meshProgram_, "uAmbient"), u(meshProgram_, "uCameraPos"),
-           u(meshProgram_, "uFogColor"), u(meshProgram_, "uFog")};
-    qu_ = {u(quadProgram_, "uViewProj"), u(quadProgram_, "uTex"), u(quadProgram_, "uMode")};
+           u(meshProgram_, "uFogColor"),  u(meshProgram_, "uFog")};
+    qu_ = {u(quadProgram_, "uViewProj"), u(quadProgram_, "uTex")};
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &quadVbo_);
     glGenBuffers(1, &quadEbo_);
+    glGenBuffers(1, &instanceVbo_);
     glGenTextures(1, &boneTexture_);
     glBindTexture(GL_TEXTURE_2D, boneTexture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -168,6 +205,7 @@ GlesRenderer::~GlesRenderer() {
     for (auto& [t, g] : textures_) glDeleteTextures(1, &g.name);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteBuffers(1, &quadEbo_);
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteTextures(1, &boneTexture_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteProgram(meshProgram_);
@@ -274,60 +312,119 @@ void GlesRenderer::BindAttribute(int loc, const GpuMesh* primary, const GpuMesh*
     glVertexAttribPointer(loc, comps, GL_FLOAT, GL_FALSE, 0, nullptr);
 }
 
-void GlesRenderer::DrawMeshes(const Frame& frame, const CameraView& view, bool transparent) {
+// Draws sharing mesh, submesh, material and what the material resolves to (texture, emission)
+// become one instanced draw call; the base colour, model matrix and bone offset vary per
+// instance. Opaque draws gather in batches in order of their first draw (the depth test makes
+// their order moot); transparent ones join only their neighbour, so back to front holds.
+void GlesRenderer::BatchMeshes(const Frame& frame, const CameraView& view, bool transparent) {
     auto draws = Frame::Of(frame.meshes, view.meshes);
-    bool begun = false;
-    for (const MeshDraw& d : draws) {
+    batches_.clear();
+    batchOfDraw_.assign(draws.size(), -1);
+    int last = -1;
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const MeshDraw& d = draws[i];
         if (d.Transparent() != transparent) continue;
-        if (!begun) {
-            begun = true;
-            glUseProgram(meshProgram_);
-            glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, glm::value_ptr(view.projection * view.view));
-            glUniform1i(mu_.mainTex, 0);
-            glUniform1i(mu_.bones, 1);
-            glUniform3fv(mu_.lightDir, 1, &frame.lightDirection.x);
-            glUniform3f(mu_.lightColor, frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
-            glUniform3f(mu_.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
-            glUniform3fv(mu_.cameraPos, 1, &view.position.x);
-            glUniform4f(mu_.fogColor, frame.fogColor.r, frame.fogColor.g, frame.fogColor.b, 1);
-            glUniform3f(mu_.fog, frame.fogStart * view.farClip, frame.fogEnd * view.farClip, frame.fog ? 1.0f : 0.0f);
-        }
         GpuMesh* g = Upload(*d.mesh);
-        GpuMesh* s = d.streams ? Upload(*d.streams) : nullptr;
+        GpuMesh* st = d.streams ? Upload(*d.streams) : nullptr;
         if (d.submesh >= static_cast<int>(g->count.size()) || g->count[d.submesh] == 0) continue;
         const Material* m = d.material;
-        SetBlend(m ? m->blend : BlendMode::Opaque);
-        Color base = ResolveColor(m, d.block);
-        glUniform4f(mu_.baseColor, base.r, base.g, base.b, base.a);
-        Color emission = d.block && d.block->HasColor(kEmissionId) ? d.block->GetColor(kEmissionId)
-                         : m ? m->properties.GetColor(kEmissionId, Color::Black()) : Color::Black();
-        glUniform3f(mu_.emission, emission.r, emission.g, emission.b);
-        glUniform1i(mu_.lit, m && m->shader == "Unlit" ? 0 : 1);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, TextureName(ResolveTexture(m, d.block)));
-        Color spec = m ? m->properties.GetColor(kSpecColorId, Color(0.2f, 0.2f, 0.2f, 0.3f)) : Color(0.2f, 0.2f, 0.2f, 0.3f);
-        BindAttribute(kPosition, g, nullptr, 3, Vec4(0));
-        BindAttribute(kNormal, g, nullptr, 3, Vec4(0, 1, 0, 0));
-        BindAttribute(kUV0, g, nullptr, 2, Vec4(0));
-        BindAttribute(kColor, g, s, 4, Vec4(1));
-        BindAttribute(kUV2, g, s, 4, spec.ToVec4());
-        const bool skinned = d.boneOffset >= 0 && g->has[kBoneIndex];
-        BindAttribute(kBoneIndex, g, nullptr, 4, Vec4(0));
-        BindAttribute(kBoneWeight, g, nullptr, 4, Vec4(1, 0, 0, 0));
-        glUniform1i(mu_.boneOffset, skinned ? d.boneOffset : -1);
-        glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(d.model));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo[d.submesh]);
-        glDrawElements(GL_TRIANGLES, g->count[d.submesh], GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += g->count[d.submesh] / 3;
+        MeshBatch k{d.mesh, d.streams, d.submesh, m, ResolveTexture(m, d.block),
+                    d.block && d.block->HasColor(kEmissionId) ? d.block->GetColor(kEmissionId)
+                    : m ? m->properties.GetColor(kEmissionId, Color::Black()) : Color::Black(),
+                    d.boneOffset >= 0 && g->has[kBoneIndex], g, st, 0, 0};
+        int found = -1;
+        if (last >= 0 && batches_[static_cast<size_t>(last)].SameAs(k)) found = last;
+        for (size_t b = 0; found < 0 && !transparent && b < batches_.size(); ++b)
+            if (batches_[b].SameAs(k)) found = static_cast<int>(b);
+        if (found < 0) {
+            found = static_cast<int>(batches_.size());
+            batches_.push_back(k);
+        }
+        ++batches_[static_cast<size_t>(found)].count;
+        batchOfDraw_[i] = last = found;
     }
-    for (int loc = 0; loc < kAttributeCount; ++loc) glDisableVertexAttribArray(loc);
+    uint32_t total = 0;
+    for (MeshBatch& b : batches_) {
+        b.first = total;
+        total += b.count;
+        b.count = 0;
+    }
+    instances_.resize(total);
+    for (size_t i = 0; i < draws.size(); ++i) {
+        if (batchOfDraw_[i] < 0) continue;
+        const MeshDraw& d = draws[i];
+        MeshBatch& b = batches_[static_cast<size_t>(batchOfDraw_[i])];
+        InstanceData& inst = instances_[b.first + b.count++];
+        inst.model = d.model;
+        inst.baseColor = ResolveColor(d.material, d.block);
+        inst.boneOffset = b.skinned ? static_cast<float>(d.boneOffset) : -1.0f;
+    }
+}
+
+void GlesRenderer::DrawMeshes(const Frame& frame, const CameraView& view, bool transparent) {
+    BatchMeshes(frame, view, transparent);
+    if (batches_.empty()) return;
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, glm::value_ptr(view.projection * view.view));
+    glUniform1i(mu_.mainTex, 0);
+    glUniform1i(mu_.bones, 1);
+    glUniform3fv(mu_.lightDir, 1, &frame.lightDirection.x);
+    glUniform3f(mu_.lightColor, frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
+    glUniform3f(mu_.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+    glUniform3fv(mu_.cameraPos, 1, &view.position.x);
+    glUniform4f(mu_.fogColor, frame.fogColor.r, frame.fogColor.g, frame.fogColor.b, 1);
+    glUniform3f(mu_.fog, frame.fogStart * view.farClip, frame.fogEnd * view.farClip, frame.fog ? 1.0f : 0.0f);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(InstanceData)), instances_.data(),
+                 GL_STREAM_DRAW);
+    for (const MeshBatch& b : batches_) DrawBatch(b);
+    for (int loc = 0; loc < kAttributesEnd; ++loc) glDisableVertexAttribArray(loc);
+    glDisable(GL_CULL_FACE);
+}
+
+void GlesRenderer::DrawBatch(const MeshBatch& b) {
+    const Material* m = b.material;
+    SetBlend(m ? m->blend : BlendMode::Opaque);
+    if (m && m->cullBackFaces)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
+    glUniform3f(mu_.emission, b.emission.r, b.emission.g, b.emission.b);
+    glUniform1i(mu_.lit, m && m->shader == "Unlit" ? 0 : 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureName(b.texture));
+    Color spec = m ? m->properties.GetColor(kSpecColorId, Color(0.2f, 0.2f, 0.2f, 0.3f)) : Color(0.2f, 0.2f, 0.2f, 0.3f);
+    const GpuMesh* g = b.gpu;
+    BindAttribute(kPosition, g, nullptr, 3, Vec4(0));
+    BindAttribute(kNormal, g, nullptr, 3, Vec4(0, 1, 0, 0));
+    BindAttribute(kUV0, g, nullptr, 2, Vec4(0));
+    BindAttribute(kColor, g, b.gpuStreams, 4, Vec4(1));
+    BindAttribute(kUV2, g, b.gpuStreams, 4, spec.ToVec4());
+    BindAttribute(kBoneIndex, g, nullptr, 4, Vec4(0));
+    BindAttribute(kBoneWeight, g, nullptr, 4, Vec4(1, 0, 0, 0));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    auto perInstance = [&](int loc, int comps, size_t offset) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, comps, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<const void*>(b.first * sizeof(InstanceData) + offset));
+        glVertexAttribDivisor(loc, 1);
+    };
+    for (int c = 0; c < 4; ++c) perInstance(kModel + c, 4, offsetof(InstanceData, model) + c * sizeof(Vec4));
+    perInstance(kBaseColor, 4, offsetof(InstanceData, baseColor));
+    perInstance(kBoneOffset, 1, offsetof(InstanceData, boneOffset));
+    const GLsizei indices = g->count[b.submesh];
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo[b.submesh]);
+    glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    ++stats_.drawCalls;
+    stats_.triangles += indices / 3 * static_cast<int>(b.count);
 }
 
 void GlesRenderer::Quad(const QuadState& s, const QuadVertex& a, const QuadVertex& b, const QuadVertex& c,
                         const QuadVertex& d) {
-    if (!(s == quadState_) && !quads_.empty()) FlushQuads();
-    quadState_ = s;
+    if (!quads_.empty() && !s.Joins(quadState_)) FlushQuads();
+    if (quads_.empty() || quadState_.texture == 0) quadState_.texture = s.texture;
+    quadState_.blend = s.blend;
+    quadState_.clip = s.clip;
     quads_.push_back(a);
     quads_.push_back(b);
     quads_.push_back(c);
@@ -360,7 +457,6 @@ void GlesRenderer::FlushQuads() {
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, quadState_.texture ? quadState_.texture : white_);
-    glUniform1i(qu_.mode, quadState_.mode);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads_.size() * sizeof(QuadVertex)), quads_.data(),
                  GL_STREAM_DRAW);
@@ -372,31 +468,36 @@ void GlesRenderer::FlushQuads() {
     glEnableVertexAttribArray(kColor);
     glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
                           reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    glEnableVertexAttribArray(kQuadMode);
+    glVertexAttribPointer(kQuadMode, 1, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, mode)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     stats_.triangles += static_cast<int>(count * 2);
     quads_.clear();
+    glDisableVertexAttribArray(kQuadMode);
     glDisable(GL_SCISSOR_TEST);
 }
 
 void GlesRenderer::DrawShadows(const Frame& frame, const CameraView& view) {
     auto shadows = Frame::Of(frame.shadows, view.shadows);
     if (shadows.empty()) return;
-    const QuadState s{0, 2, BlendMode::Alpha, Vec4(0)};
+    const QuadState s{0, BlendMode::Alpha, Vec4(0)};
     const Color c(0, 0, 0, 0.45f);
+    const float m = kSoftDisc;
     for (const ShadowDraw& d : shadows) {
         Vec3 p = d.position + Vec3(0, 0.02f, 0);
         float r = d.radius;
-        Quad(s, {p + Vec3(-r, 0, -r), {0, 0}, c}, {p + Vec3(-r, 0, r), {0, 1}, c}, {p + Vec3(r, 0, r), {1, 1}, c},
-             {p + Vec3(r, 0, -r), {1, 0}, c});
+        Quad(s, {p + Vec3(-r, 0, -r), {0, 0}, c, m}, {p + Vec3(-r, 0, r), {0, 1}, c, m},
+             {p + Vec3(r, 0, r), {1, 1}, c, m}, {p + Vec3(r, 0, -r), {1, 0}, c, m});
     }
     FlushQuads();
 }
 
 void GlesRenderer::AppendSprite(const SpriteDraw& d) {
     const Sprite* sp = d.sprite;
-    QuadState s{TextureName(sp ? sp->GetTexture().get() : nullptr), 0, d.material ? d.material->blend : BlendMode::Alpha,
+    QuadState s{TextureName(sp ? sp->GetTexture().get() : nullptr), d.material ? d.material->blend : BlendMode::Alpha,
                 Vec4(0)};
     if (s.blend == BlendMode::Opaque) s.blend = BlendMode::Alpha;
     const Color tint = d.color * ResolveColor(d.material, d.block);
@@ -411,8 +512,9 @@ void GlesRenderer::AppendSprite(const SpriteDraw& d) {
             if (d.flipY) y = -y;
             return Vec3(d.model * Vec4(x, y, 0, 1));
         };
-        Quad(s, {w(ax, ay), {u0, v0}, tint}, {w(ax, by), {u0, v1}, tint}, {w(bx, by), {u1, v1}, tint},
-             {w(bx, ay), {u1, v0}, tint});
+        const float m = kTextured;
+        Quad(s, {w(ax, ay), {u0, v0}, tint, m}, {w(ax, by), {u0, v1}, tint, m}, {w(bx, by), {u1, v1}, tint, m},
+             {w(bx, ay), {u1, v0}, tint, m});
     };
     if (!sp || d.mode == SpriteDrawMode::Simple) {
         emit(x0, y0, x0 + size.x, y0 + size.y, uv.x, uv.y, uv.z, uv.w);
@@ -462,7 +564,8 @@ void GlesRenderer::DrawParticles(const Frame& frame, const CameraView& view) {
     for (const ParticleDraw& d : Frame::Of(frame.particles, view.particles)) {
         const ParticleSystem& ps = *d.system;
         const Texture* tex = ResolveTexture(d.material, nullptr);
-        QuadState s{tex ? TextureName(tex) : 0, tex ? 0 : 2, d.material ? d.material->blend : BlendMode::Alpha, Vec4(0)};
+        QuadState s{tex ? TextureName(tex) : 0, d.material ? d.material->blend : BlendMode::Alpha, Vec4(0)};
+        const float m = tex ? kTextured : kSoftDisc;
         if (s.blend == BlendMode::Opaque) s.blend = BlendMode::Alpha;
         const Color tint = ResolveColor(d.material, nullptr);
         const bool local = ps.main.simulationSpace == SimulationSpace::Local;
@@ -473,7 +576,8 @@ void GlesRenderer::DrawParticles(const Frame& frame, const CameraView& view) {
             Vec3 r = (view.right * std::cos(rad) + view.up * std::sin(rad)) * h;
             Vec3 u = (view.up * std::cos(rad) - view.right * std::sin(rad)) * h;
             Color col = ps.ColorOf(p) * tint;
-            Quad(s, {c - r - u, {0, 0}, col}, {c - r + u, {0, 1}, col}, {c + r + u, {1, 1}, col}, {c + r - u, {1, 0}, col});
+            Quad(s, {c - r - u, {0, 0}, col, m}, {c - r + u, {0, 1}, col, m}, {c + r + u, {1, 1}, col, m},
+                 {c + r - u, {1, 0}, col, m});
         }
     }
     FlushQuads();
@@ -487,9 +591,9 @@ void GlesRenderer::Draw2DList(const Draw2D& list) {
     Mat4 ortho = glm::ortho(0.0f, static_cast<float>(ctx_.Width()), 0.0f, static_cast<float>(ctx_.Height()), -1.0f, 1.0f);
     glUniformMatrix4fv(qu_.viewProj, 1, GL_FALSE, glm::value_ptr(ortho));
     for (const Quad2D& q : list.Quads()) {
-        QuadState s{q.texture ? TextureName(q.texture) : 0,
-                    q.texture && q.texture->Format() == TextureFormat::Alpha8 ? 1 : 0, BlendMode::Alpha, q.clip};
-        auto v = [&](int i) { return QuadVertex{Vec3(q.corners[i], 0), q.uvs[i], q.color}; };
+        QuadState s{q.texture ? TextureName(q.texture) : 0, BlendMode::Alpha, q.clip};
+        const float m = !q.texture ? kUntextured : q.texture->Format() == TextureFormat::Alpha8 ? kCoverage : kTextured;
+        auto v = [&](int i) { return QuadVertex{Vec3(q.corners[i], 0), q.uvs[i], q.color, m}; };
         Quad(s, v(0), v(1), v(2), v(3));
     }
     FlushQuads();

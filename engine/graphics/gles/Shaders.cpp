@@ -10,26 +10,30 @@ layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aUV2;
 layout(location = 5) in vec4 aBoneIndex;
 layout(location = 6) in vec4 aBoneWeight;
+// Per instance: the model matrix, the base colour and the first matrix in the bone texture
+// (-1: not skinned).
+layout(location = 7) in mat4 aModel;
+layout(location = 11) in vec4 aBaseColor;
+layout(location = 12) in float aBoneOffset;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform int uBoneOffset;          // first matrix in the bone texture; -1: not skinned
 uniform highp sampler2D uBones;   // RGBA32F, four texels per matrix, 1024 texels per row
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 out vec4 vSpec;
+out vec4 vBaseColor;
 
 mat4 Bone(float index) {
-    int t = (uBoneOffset + int(index)) * 4;
+    int t = (int(aBoneOffset) + int(index)) * 4;
     ivec2 c = ivec2(t % 1024, t / 1024);
     return mat4(texelFetch(uBones, c, 0), texelFetch(uBones, c + ivec2(1, 0), 0),
                 texelFetch(uBones, c + ivec2(2, 0), 0), texelFetch(uBones, c + ivec2(3, 0), 0));
 }
 
 void main() {
-    mat4 m = uModel;
-    if (uBoneOffset >= 0) {
+    mat4 m = aModel;
+    if (aBoneOffset >= 0.0) {
         m = Bone(aBoneIndex.x) * aBoneWeight.x + Bone(aBoneIndex.y) * aBoneWeight.y +
             Bone(aBoneIndex.z) * aBoneWeight.z + Bone(aBoneIndex.w) * aBoneWeight.w;
     }
@@ -39,6 +43,7 @@ void main() {
     vUV = aUV0;
     vColor = aColor;
     vSpec = aUV2;
+    vBaseColor = aBaseColor;
     gl_Position = uViewProj * world;
 }
 )";
@@ -50,7 +55,7 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 in vec4 vSpec;
-uniform vec4 uBaseColor;
+in vec4 vBaseColor;
 uniform sampler2D uMainTex;
 uniform vec3 uEmission;
 uniform int uLit;
@@ -63,7 +68,7 @@ uniform vec3 uFog;          // start distance, end distance, on (1) or off (0)
 out vec4 fragColor;
 
 void main() {
-    vec4 albedo = vColor * uBaseColor * texture(uMainTex, vUV);
+    vec4 albedo = vColor * vBaseColor * texture(uMainTex, vUV);
     vec3 color = albedo.rgb;
     vec3 toCamera = uCameraPos - vWorld;
     if (uLit == 1) {
@@ -93,12 +98,15 @@ const char* const kQuadVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUV0;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in float aMode;
 uniform mat4 uViewProj;
 out vec2 vUV;
 out vec4 vColor;
+flat out int vMode;
 void main() {
     vUV = aUV0;
     vColor = aColor;
+    vMode = int(aMode);
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
@@ -107,17 +115,17 @@ const char* const kQuadFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUV;
 in vec4 vColor;
+flat in int vMode;  // 0: RGBA texture, 1: coverage texture (font atlas), 2: soft disc, 3: no texture
 uniform sampler2D uTex;
-uniform int uMode;  // 0: RGBA texture, 1: coverage texture (font atlas), 2: soft disc
 out vec4 fragColor;
 void main() {
-    vec4 t;
-    if (uMode == 2) {
+    vec4 t = vec4(1.0);
+    if (vMode == 2) {
         float d = length(vUV * 2.0 - 1.0);
         t = vec4(1.0, 1.0, 1.0, 1.0 - smoothstep(0.45, 1.0, d));
-    } else {
+    } else if (vMode != 3) {
         t = texture(uTex, vUV);
-        if (uMode == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+        if (vMode == 1) t = vec4(1.0, 1.0, 1.0, t.r);
     }
     fragColor = t * vColor;
     if (fragColor.a <= 0.002) discard;
