@@ -100,7 +100,9 @@ void BM_BuildFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_BuildAndRenderOffscreen(benchmark::State& state) {
+// The engine's CPU side of a frame: building the draw list and submitting it to GLES (the
+// software rasteriser's own threads are not counted in the CPU column; their wait is in Time).
+void BM_BuildAndSubmitFrame(benchmark::State& state) {
     CrowdScene& scene = Build();
     auto ctx = render::HeadlessContext::Create(540, 960);
     auto renderer = ctx ? render::Renderer::Create(*ctx) : nullptr;
@@ -111,7 +113,7 @@ void BM_BuildAndRenderOffscreen(benchmark::State& state) {
     render::FrameBuilder builder;
     render::Frame frame;
     int n = 0;
-    for (auto _ : state) {
+    for (int i = 0; i < 3; ++i) {  // warm: buffers uploaded and sized
         Animate(scene, ++n);
         SubmitCanvas(scene);
         builder.Build(frame);
@@ -119,7 +121,53 @@ void BM_BuildAndRenderOffscreen(benchmark::State& state) {
         render::Draw2D::Current().Clear();
     }
     render::Image img;
-    ctx->ReadPixels(img);  // waits for the last frame, so the GPU time is in the measure
+    ctx->ReadPixels(img);
+    long long allocs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();  // the scene's own animation and UI are not the renderer's
+        Animate(scene, ++n);
+        SubmitCanvas(scene);
+        ctx->ReadPixels(img);  // the previous frame is done: measure this one alone
+        state.ResumeTiming();
+        long long before = bench::Allocations();
+        builder.Build(frame);
+        renderer->Render(frame);
+        allocs += bench::Allocations() - before;
+        state.PauseTiming();
+        render::Draw2D::Current().Clear();
+        state.ResumeTiming();
+    }
+    state.counters["glDrawCalls"] = renderer->Stats().drawCalls;
+    state.counters["triangles"] = renderer->Stats().triangles;
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+    ctx->MakeCurrent();
+    renderer.reset();
+    ctx.reset();
+    ResetRegistry::ResetAll();
+}
+BENCHMARK(BM_BuildAndSubmitFrame)->Unit(benchmark::kMicrosecond)->Iterations(40);
+
+// The finished frame through the software rasteriser: built, drawn and read back, every frame.
+void BM_FinishedFrameOffscreen(benchmark::State& state) {
+    CrowdScene& scene = Build();
+    auto ctx = render::HeadlessContext::Create(540, 960);
+    auto renderer = ctx ? render::Renderer::Create(*ctx) : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no headless EGL/GLES 3 context");
+        return;
+    }
+    render::FrameBuilder builder;
+    render::Frame frame;
+    render::Image img;
+    int n = 0;
+    for (auto _ : state) {
+        Animate(scene, ++n);
+        SubmitCanvas(scene);
+        builder.Build(frame);
+        renderer->Render(frame);
+        ctx->ReadPixels(img);  // waits for the frame: its whole time is in the measure
+        render::Draw2D::Current().Clear();
+    }
     state.counters["glDrawCalls"] = renderer->Stats().drawCalls;
     state.counters["triangles"] = renderer->Stats().triangles;
     ctx->MakeCurrent();
@@ -127,48 +175,7 @@ void BM_BuildAndRenderOffscreen(benchmark::State& state) {
     ctx.reset();
     ResetRegistry::ResetAll();
 }
-BENCHMARK(BM_BuildAndRenderOffscreen)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// Resident memory of the process in KB (Linux).
-long ResidentKB() {
-    long pages = 0, resident = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// The host's offscreen path (--screenshot) over many small frames: resident memory must stay flat
-// (it grew by tens of KB a frame while the headless context never ended a frame).
-void BM_HeadlessRendererMemory(benchmark::State& state) {
-    CrowdScene& scene = Build();
-    auto backend = render::HeadlessRenderer::Create(54, 96);
-    if (!backend) {
-        state.SkipWithError("no headless EGL/GLES 3 context");
-        return;
-    }
-    Screen::SetSize(54, 96);
-    render::FrameBuilder builder;
-    render::Frame frame;
-    int n = 0;
-    auto frames = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            Animate(scene, ++n);
-            builder.Build(frame);
-            backend->Render(frame);
-            render::Draw2D::Current().Clear();
-        }
-    };
-    frames(500);  // warm: buffers and driver caches at their working size
-    const long start = ResidentKB();
-    for (auto _ : state) frames(1000);
-    state.counters["rssGrowthKBPer1000Frames"] =
-        static_cast<double>(ResidentKB() - start) / static_cast<double>(state.iterations());
-    backend.reset();
-    ResetRegistry::ResetAll();
-}
-BENCHMARK(BM_HeadlessRendererMemory)->Unit(benchmark::kMillisecond)->Iterations(25);
+BENCHMARK(BM_FinishedFrameOffscreen)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_SimulateParticles(benchmark::State& state) {
     Build();

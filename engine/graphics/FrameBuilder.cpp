@@ -53,6 +53,41 @@ bool IsOverlay(const Camera& c) {
 
 float Depth(const CameraView& v, const Vec3& p) { return glm::dot(p - v.position, v.forward); }
 
+/// The six planes of a view's frustum (inward normals in xyz, offset in w), from its matrices.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const CameraView& v) {
+        Mat4 m = glm::transpose(v.projection * v.view);  // rows of the clip transform as columns
+        for (int i = 0; i < 3; ++i) {
+            planes[2 * i] = m[3] + m[i];
+            planes[2 * i + 1] = m[3] - m[i];
+        }
+        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-12f);
+    }
+    bool Sees(const Vec3& centre, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
+/// A sphere around a mesh's uploaded bounds placed by `toWorld`.
+std::pair<Vec3, float> WorldSphere(const Mesh& mesh, const Transform& t) {
+    const auto& [lo, hi] = mesh.UploadedBounds();
+    Vec3 s = glm::abs(t.LossyScale());
+    return {Vec3(t.LocalToWorldMatrix() * Vec4((lo + hi) * 0.5f, 1)),
+            glm::length((hi - lo) * 0.5f) * std::max({s.x, s.y, s.z})};
+}
+
+/// How far from its root a skinned mesh reaches: its bind-pose bounds seen from the object's
+/// origin, doubled, since skinned meshes bend away from their bind pose.
+float SkinnedReach(const Mesh& mesh, const Transform& t) {
+    constexpr float kSkinnedSlack = 2.0f;
+    const auto& [lo, hi] = mesh.UploadedBounds();
+    Vec3 s = glm::abs(t.LossyScale());
+    return (glm::length((lo + hi) * 0.5f) + glm::length((hi - lo) * 0.5f)) * std::max({s.x, s.y, s.z}) * kSkinnedSlack;
+}
+
 } // namespace
 
 void FrameBuilder::Build(Frame& out) {
@@ -110,6 +145,7 @@ void FrameBuilder::Build(Frame& out) {
 
     for (CameraView& view : out.views) {
         const LayerMask mask = view.camera->cullingMask;
+        const Frustum frustum(view);
         view.meshes.begin = static_cast<uint32_t>(out.meshes.size());
         view.sprites.begin = static_cast<uint32_t>(out.sprites.size());
         view.particles.begin = static_cast<uint32_t>(out.particles.size());
@@ -122,6 +158,7 @@ void FrameBuilder::Build(Frame& out) {
             if (auto* mr = dynamic_cast<const MeshRenderer*>(r)) {
                 const Mesh* mesh = mr->DrawnMesh();
                 if (!mesh || mesh->positions.empty()) continue;
+                if (auto [centre, radius] = WorldSphere(*mesh, t); !frustum.Sees(centre, radius)) continue;
                 const Mesh* streams = mr->UsableStreams();
                 float depth = Depth(view, t.Position());
                 for (int s = 0; s < mesh->SubmeshCount(); ++s) {
@@ -142,6 +179,7 @@ void FrameBuilder::Build(Frame& out) {
                 if (!mesh || mesh->positions.empty()) continue;
                 const Transform* root = sr->rootBone.Get();
                 Vec3 anchor = root ? root->Position() : t.Position();
+                if (!frustum.Sees(anchor, SkinnedReach(*mesh, t))) continue;
                 float depth = Depth(view, anchor);
                 for (int s = 0; s < mesh->SubmeshCount(); ++s) {
                     MeshDraw d;
@@ -161,7 +199,7 @@ void FrameBuilder::Build(Frame& out) {
                     out.meshes.push_back(d);
                 }
                 if (sr->contactShadow) {
-                    auto [lo, hi] = mesh->Bounds();
+                    const auto& [lo, hi] = mesh->UploadedBounds();
                     Vec3 scale = t.LossyScale();
                     float radius = 0.6f * std::max((hi.x - lo.x) * scale.x, (hi.z - lo.z) * scale.z);
                     out.shadows.push_back({Vec3(anchor.x, t.Position().y, anchor.z), std::max(radius, 0.25f)});

@@ -78,6 +78,14 @@ std::pair<Vec3, Vec3> Mesh::Bounds() const {
     return {lo, hi};
 }
 
+const std::pair<Vec3, Vec3>& Mesh::UploadedBounds() const {
+    if (boundsVersion_ != uploadVersion_) {
+        uploadedBounds_ = Bounds();
+        boundsVersion_ = uploadVersion_;
+    }
+    return uploadedBounds_;
+}
+
 std::string Mesh::Validate() const {
     const size_t n = positions.size();
     auto sized = [n](size_t s) { return s == 0 || s == n; };

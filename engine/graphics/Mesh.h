@@ -56,11 +56,15 @@ public:
     void RecalculateNormals();
     /// Axis-aligned bounds of the positions (min, max).
     std::pair<Vec3, Vec3> Bounds() const;
+    /// Bounds as of the last Upload() (what the GPU draws), computed once per upload.
+    const std::pair<Vec3, Vec3>& UploadedBounds() const;
     /// Empty string when the data is consistent, else what is wrong (for loaders and asserts).
     std::string Validate() const;
 
 private:
     uint64_t uploadVersion_ = 1;
+    mutable uint64_t boundsVersion_ = ~0ull;
+    mutable std::pair<Vec3, Vec3> uploadedBounds_;
 };
 
 } // namespace engine

@@ -385,9 +385,11 @@ void GlesRenderer::DrawMeshes(const Frame& frame, const CameraView& view, bool t
 void GlesRenderer::DrawBatch(const MeshBatch& b) {
     const Material* m = b.material;
     SetBlend(m ? m->blend : BlendMode::Opaque);
-    if (m && m->cullBackFaces)
+    if (m && m->cullBackFaces) {
         glEnable(GL_CULL_FACE);
-    else
+        glFrontFace(GL_CW);  // our meshes wind clockwise as seen from their front
+        glCullFace(GL_BACK);
+    } else
         glDisable(GL_CULL_FACE);
     glUniform3f(mu_.emission, b.emission.r, b.emission.g, b.emission.b);
     glUniform1i(mu_.lit, m && m->shader == "Unlit" ? 0 : 1);

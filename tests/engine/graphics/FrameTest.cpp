@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -115,6 +118,33 @@ TEST(DrawList, MeshesDrawPerSubmeshWithStreamsMaterialsAndBlocksWhileVisible) {
     Camera::Active()[0]->cullingMask = LayerMask{1u << 0};
     b.Build(f);
     EXPECT_EQ(f.views[0].meshes.count, 0u);
+}
+
+TEST(DrawList, MeshesOutsideTheCameraFrustumAreLeftOut) {
+    Screen::SetSize(1000, 1000);
+    MakeCamera("Cam", CameraRenderType::Base);  // at z = -10 looking along +Z, 60 degrees
+    auto mesh = Quad(1);                         // spans 0..1 in x and y
+    const float halfWidth = 10 * std::tan(30 * math::kDeg2Rad);
+    struct Case {
+        const char* name;
+        Vec3 at;
+        bool drawn;
+    } cases[] = {
+        {"Ahead", {0, 0, 0}, true},
+        {"Straddling", {halfWidth - 0.3f, 0, 0}, true},
+        {"JustOutside", {halfWidth + 1.0f, 0, 0}, false},  // its bounding sphere too
+        {"Behind", {0, 0, -20}, false},
+        {"BeyondFar", {0, 0, 2000}, false},
+        {"Above", {0, 50, 0}, false},
+    };
+    for (const Case& c : cases) MakeMeshObject(c.name, mesh).GetTransform().SetPosition(c.at);
+    render::FrameBuilder b;
+    render::Frame f;
+    b.Build(f);
+    std::vector<std::string> drawn;
+    for (const auto& d : render::Frame::Of(f.meshes, f.views[0].meshes)) drawn.push_back(d.renderer->Owner().Name());
+    for (const Case& c : cases)
+        EXPECT_EQ(std::find(drawn.begin(), drawn.end(), c.name) != drawn.end(), c.drawn) << c.name;
 }
 
 TEST(DrawList, SkinnedDrawsCarryBoneMatricesAndAContactShadow) {

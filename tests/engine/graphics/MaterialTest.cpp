@@ -72,25 +72,28 @@ TEST(MaterialFile, ParsesPropertiesAndRejectsBadData) {
         asked = p;
         return tex;
     };
-    auto m = ParseMaterialJson(R"({"shader": "Character", "blend": "Alpha",
+    auto m = ParseMaterialJson(R"({"shader": "Character", "blend": "Alpha", "cull": "Back",
         "colors": {"_BaseColor": [0.2, 0.4, 0.6]}, "floats": {"_Smoothness": 0.5},
         "textures": {"_MainTex": "textures/skin.png"}})", "hero.material.json", resolve);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->Name(), "hero");
     EXPECT_EQ(m->shader, "Character");
     EXPECT_EQ(m->blend, BlendMode::Alpha);
+    EXPECT_TRUE(m->cullBackFaces);
+    EXPECT_TRUE(m->Copy()->cullBackFaces);
     EXPECT_EQ(m->GetColor("_BaseColor"), Color(0.2f, 0.4f, 0.6f, 1));
     EXPECT_FLOAT_EQ(m->GetFloat("_Smoothness"), 0.5f);
     EXPECT_EQ(asked, "textures/skin.png");
 
     LogCapture log;
     EXPECT_EQ(ParseMaterialJson(R"({"blend": "Glass"})", "bad.material.json"), nullptr);
+    EXPECT_EQ(ParseMaterialJson(R"({"cull": "Front"})", "bad.material.json"), nullptr);
     EXPECT_EQ(ParseMaterialJson(R"({"colors": {"_BaseColor": [1]}})", "bad.material.json"), nullptr);
     // Out-of-range numbers are errors rather than undefined conversions.
     EXPECT_EQ(ParseMaterialJson(R"({"renderQueue": 1e30})", "bad.material.json"), nullptr);
     EXPECT_EQ(ParseMaterialJson(R"({"floats": {"_Smoothness": -1e300}})", "bad.material.json"), nullptr);
     EXPECT_EQ(ParseMaterialJson(R"({"colors": {"_BaseColor": [1, 1, 1e40]}})", "bad.material.json"), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Error, "bad.material.json"), 5);
+    EXPECT_EQ(log.Count(LogLevel::Error, "bad.material.json"), 6);
 }
 
 TEST(GraphicsAssets, LoadThroughTheContentRegistryOncePerProcess) {

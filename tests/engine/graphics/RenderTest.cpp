@@ -157,6 +157,45 @@ TEST_F(Render, SkinnedMeshFollowsItsBonesOnTheGpu) {
     EXPECT_GT(after.At(kW / 2, kH / 2).r, 0.8f);  // the body stayed
 }
 
+TEST_F(Render, CharactersSharingMeshAndMaterialDrawInOneCallEachWithItsOwnBonesAndColour) {
+    fixtures::ForwardCamera({0, 0.8f, -6}, Color(0, 0, 0, 1));
+    auto mesh = fixtures::SkinnedFigure(Color::White());
+    auto mat = Mat("Unlit");
+    auto& left = fixtures::Figure(mesh, {-1.5f, 0, 0}, mat);
+    auto& right = fixtures::Figure(mesh, {1.5f, 0, 0}, mat);
+    MaterialPropertyBlock red, blue;
+    red.SetColor("_BaseColor", Color(1, 0, 0, 1));
+    blue.SetColor("_BaseColor", Color(0, 0, 1, 1));
+    left.SetPropertyBlock(red);
+    right.SetPropertyBlock(blue);
+    left.contactShadow = right.contactShadow = false;
+    const float perUnit = kH / (2 * std::tan(30 * math::kDeg2Rad) * 6);  // pixels per metre at the figures
+    auto x = [&](float metres) { return kW / 2 + static_cast<int>(metres * perUnit); };
+    const int headY = static_cast<int>(kH * 0.5f + 0.6f * perUnit);
+    Image img = Draw();
+    EXPECT_EQ(renderer_->Stats().drawCalls, mesh->SubmeshCount());
+    EXPECT_COLOR_NEAR(img.At(x(-1.5f), kH / 2), Color(1, 0, 0), 0.02f);
+    EXPECT_COLOR_NEAR(img.At(x(1.5f), kH / 2), Color(0, 0, 1), 0.02f);
+    // Each instance reads its own bones: raising the left head leaves the right one where it was.
+    left.bones[1]->SetLocalPosition({0, 2.2f, 0});
+    img = Draw();
+    EXPECT_COLOR_NEAR(img.At(x(-1.5f), headY), Color(0, 0, 0), 0.02f);
+    EXPECT_COLOR_NEAR(img.At(x(1.5f), headY), Color(0, 0, 1), 0.02f);
+    EXPECT_COLOR_NEAR(img.At(x(-1.5f), static_cast<int>(kH * 0.5f + 1.6f * perUnit)), Color(1, 0, 0), 0.02f);
+}
+
+TEST_F(Render, BackFacesAreCulledWhereTheMaterialSaysSo) {
+    fixtures::ForwardCamera({0, 0, -5}, Color(0, 0, 1, 1));
+    auto culled = Mat("Unlit", Color(1, 0, 0, 1));
+    culled->cullBackFaces = true;
+    MeshRenderer& quad = Place(fixtures::FlatQuad(2, 2, Color::White()), culled);
+    EXPECT_COLOR_NEAR(Draw().At(kW / 2, kH / 2), Color(1, 0, 0), 0.02f);  // its front
+    quad.GetTransform().SetRotation(math::Euler({0, 180, 0}));
+    EXPECT_COLOR_NEAR(Draw().At(kW / 2, kH / 2), Color(0, 0, 1), 0.02f);  // its back: culled
+    culled->cullBackFaces = false;
+    EXPECT_COLOR_NEAR(Draw().At(kW / 2, kH / 2), Color(1, 0, 0), 0.02f);  // two-sided
+}
+
 TEST_F(Render, SpritesDrawInTheirModesWithTextureAndColour) {
     fixtures::ForwardCamera({0, 0, -5}, Color(0, 0, 0, 1));
     auto tex = std::make_shared<Texture>(4, 4);
