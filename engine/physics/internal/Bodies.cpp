@@ -15,6 +15,7 @@ void PhysicsWorld::Add(Rigidbody& r) {
     b->transform = &r.GetTransform();
     r.state_ = b;
     bodies_.push_back(b);
+    if (bodies_.size() == 1) PlaceControllers();
     followed_[b->transform].body = b;
     b->transform->Watch();
     attachDirty_ = structureDirty_ = writeOrderDirty_ = true;
@@ -35,6 +36,7 @@ void PhysicsWorld::Remove(Rigidbody& r) {
         PlaceInDynamics(*p);
     }
     std::erase(bodies_, b);
+    if (bodies_.empty()) PlaceControllers();
     std::erase(writeOrder_, b);
     std::erase(toPush_, b);
     if (auto it = followed_.find(b->transform); it != followed_.end()) {
@@ -45,6 +47,11 @@ void PhysicsWorld::Remove(Rigidbody& r) {
     r.state_ = nullptr;
     delete b;
     attachDirty_ = structureDirty_ = writeOrderDirty_ = true;
+}
+
+void PhysicsWorld::PlaceControllers() {
+    for (ColliderProxy* p : proxies_)
+        if (p->controller) PlaceInDynamics(*p);
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& r) {

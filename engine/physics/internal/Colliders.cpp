@@ -38,7 +38,7 @@ void PhysicsWorld::Remove(Collider& c) {
     if (!p) return;
     Changed(*p);
     RemoveFromDynamics(*p);
-    if (p->leaf) tree_.remove(p->leaf);
+    Unindex(*p);
     if (p->body) {
         std::erase(p->body->colliders, p);
         TakeOut(*p->body);
@@ -97,14 +97,9 @@ void PhysicsWorld::BuildShape(ColliderProxy& p) {
     if (p.shape) {
         btVector3 mn, mx;
         p.shape->getAabb(pose, mn, mx);
-        btDbvtVolume vol = btDbvtVolume::FromMM(mn, mx);
-        if (p.leaf)
-            tree_.update(p.leaf, vol);
-        else
-            p.leaf = tree_.insert(vol, &p);
-    } else if (p.leaf) {
-        tree_.remove(p.leaf);
-        p.leaf = nullptr;
+        Index(p, btDbvtVolume::FromMM(mn, mx));
+    } else {
+        Unindex(p);
     }
     if (wasInDynamics || p.controller || !p.body) PlaceInDynamics(p);
 }
@@ -121,8 +116,7 @@ void PhysicsWorld::UpdatePose(ColliderProxy& p) {
     p.object.setWorldTransform(pose);
     btVector3 mn, mx;
     p.shape->getAabb(pose, mn, mx);
-    btDbvtVolume vol = btDbvtVolume::FromMM(mn, mx);
-    tree_.update(p.leaf, vol);
+    Index(p, btDbvtVolume::FromMM(mn, mx));
     if (p.inDynamics) dynamics_->updateSingleAabb(&p.object);
     if (p.body && !p.trigger && !p.body->dirty && p.body->compound) {
         BodyState& b = *p.body;
@@ -137,8 +131,34 @@ void PhysicsWorld::UpdatePose(ColliderProxy& p) {
     }
 }
 
+void PhysicsWorld::Index(ColliderProxy& p, const btDbvtVolume& bounds) {
+    p.bounds = bounds;
+    if (p.controller && MoverGrid::Fits(bounds)) {
+        if (p.leaf) {
+            tree_.remove(p.leaf);
+            p.leaf = nullptr;
+        }
+        movers_.Place(p, p.grid, bounds);
+        return;
+    }
+    movers_.Remove(p.grid);
+    btDbvtVolume v = bounds;
+    if (p.leaf)
+        tree_.update(p.leaf, v);
+    else
+        p.leaf = tree_.insert(v, &p);
+}
+
+void PhysicsWorld::Unindex(ColliderProxy& p) {
+    movers_.Remove(p.grid);
+    if (p.leaf) tree_.remove(p.leaf);
+    p.leaf = nullptr;
+}
+
 void PhysicsWorld::PlaceInDynamics(ColliderProxy& p) {
-    bool want = p.shape && !p.trigger && (p.controller || !p.body);
+    // Controllers are there for bodies to bump into: with no body in the world they stay out,
+    // and moving them costs the dynamics world nothing.
+    bool want = p.shape && !p.trigger && (p.controller ? !bodies_.empty() : !p.body);
     if (want == p.inDynamics) return;
     if (!want) {
         RemoveFromDynamics(p);

@@ -132,7 +132,7 @@ struct Mover {
     }
 };
 
-constexpr float kNeighbourhoodSlack = 0.5f;  // m gathered beyond what the passes reach
+constexpr float kNeighbourhoodSlack = 0.1f;  // m gathered beyond what the passes reach
 
 } // namespace
 

@@ -94,6 +94,7 @@ void PhysicsWorld::Reset() {
     previous_.clear();
     events_.clear();
     tree_.clear();
+    movers_.Clear();
     for (Snapshot& s : snapshots_) s = Snapshot{};
     for (uint64_t& c : changes_) ++c;
     ClearMeshShapes();

@@ -8,6 +8,7 @@
 // `Sync` pushes whatever changed since the last push: the transforms carrying colliders and bodies
 // are watched, so it drains the core's change journal instead of looking at every proxy.
 #include "engine/physics/Physics.h"
+#include "engine/physics/internal/MoverGrid.h"
 #include "engine/physics/internal/QueryGrid.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
@@ -63,7 +64,10 @@ struct ColliderProxy {
     std::shared_ptr<MeshShapeData> mesh;
     btCollisionObject object;     // carries shape and pose; in the dynamics world when `inDynamics`
     bool inDynamics = false;
-    btDbvtNode* leaf = nullptr;
+    btDbvtNode* leaf = nullptr;   // in the query tree, or
+    MoverGrid::Membership grid;   // in the mover grid (controllers)
+    btDbvtVolume bounds;          // world bounds of the shape, as the index holds it
+    bool Indexed() const { return leaf || grid.count > 0; }
     BodyState* body = nullptr;    // the body it moves with
     ColliderProxy* nextOnTransform = nullptr;  // other colliders on the same object
     btTransform inBody;           // pose in the body's centre-of-mass frame
@@ -204,7 +208,12 @@ private:
     void BuildShape(ColliderProxy& p);
     void UpdatePose(ColliderProxy& p);
     void PlaceInDynamics(ColliderProxy& p);
+    /// Puts the proxy's new bounds in the tree or the mover grid.
+    void Index(ColliderProxy& p, const btDbvtVolume& bounds);
+    void Unindex(ColliderProxy& p);
     void RemoveFromDynamics(ColliderProxy& p);
+    /// Puts controllers into the dynamics world while it has bodies, and takes them out after.
+    void PlaceControllers();
     void Attach(ColliderProxy& p, BodyState* body);
     BodyState* FindBody(Transform* t) const;
     void RebuildBody(BodyState& b);
@@ -234,7 +243,8 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
 
-    btDbvt tree_;
+    btDbvt tree_;                  // static geometry, bodies, triggers
+    MoverGrid movers_;             // character controllers
     btAlignedObjectArray<const btDbvtNode*> stack_;
     std::vector<ColliderProxy*> proxies_;   // every active collider
     std::vector<ColliderProxy*> triggers_;  // the trigger ones

@@ -17,9 +17,13 @@ template <class F> void PhysicsWorld::ForEachCandidate(const btVector3& mn, cons
     if (scoped_) {  // a controller move: its neighbourhood was gathered once, in tree order
         btDbvtVolume volume = btDbvtVolume::FromMM(mn, mx);
         for (ColliderProxy* p : scope_)
-            if (Intersect(p->leaf->volume, volume)) f(p);
+            if (Intersect(p->bounds, volume)) f(p);
         return;
     }
+    btDbvtVolume box = btDbvtVolume::FromMM(mn, mx);
+    movers_.ForEach(box, [&](ColliderProxy* p) {
+        if (Intersect(p->bounds, box)) f(p);
+    });
     if (!tree_.m_root) return;
     struct Visitor : btDbvt::ICollide {
         std::remove_reference_t<F>* fn;
@@ -97,7 +101,7 @@ QueryGrid* PhysicsWorld::SnapshotFor(uint32_t mask) {
     if (++slot->streak < kStreakToBuild) return nullptr;
     snapshotScratch_.clear();
     for (ColliderProxy* p : proxies_)
-        if (p->leaf && ((mask >> p->Layer()) & 1u)) snapshotScratch_.push_back(p);
+        if (p->Indexed() && ((mask >> p->Layer()) & 1u)) snapshotScratch_.push_back(p);
     slot->grid.Build(snapshotScratch_);
     slot->built = true;
     return &slot->grid;
@@ -183,7 +187,9 @@ bool PhysicsWorld::Sweep(const Volume& v, const btVector3& delta, const Filter& 
             SweepForm form = SweepClosedForm(v, delta, *p, h);
             if (form == SweepForm::Miss) return;
             if (form == SweepForm::Hit) {
-                if (h.fraction < cb.m_closestHitFraction) {
+                // Equal fractions go to the earlier collider, whatever order the index visits.
+                if (h.fraction < cb.m_closestHitFraction ||
+                    (h.fraction == cb.m_closestHitFraction && cb.best.proxy && p->serial < cb.best.proxy->serial)) {
                     cb.m_closestHitFraction = h.fraction;
                     cb.best = h;
                 }
@@ -220,12 +226,14 @@ bool PhysicsWorld::DeepestPenetration(const Volume& v, const Filter& f, btVector
     btVector3 mn, mx;
     VolumeBounds(v, mn, mx);
     bool any = false;
+    const ColliderProxy* deepest = nullptr;
     depth = 0;
     ForEachCandidate(mn, mx, [&](ColliderProxy* p) {
         if (!Accepts(*p, f)) return;
         btVector3 n;
         float d;
-        if (Penetration(v, *p, n, d) && d > depth) {
+        if (Penetration(v, *p, n, d) && (d > depth || (any && d == depth && p->serial < deepest->serial))) {
+            deepest = p;
             depth = d;
             push = n;
             any = true;

@@ -26,7 +26,7 @@ void QueryGrid::Build(const std::vector<ColliderProxy*>& proxies) {
     cellsX_ = cellsZ_ = 0;
     btVector3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
     for (ColliderProxy* p : proxies) {
-        const btDbvtVolume& b = p->leaf->volume;
+        const btDbvtVolume& b = p->bounds;
         items_.push_back({p, b, stamp_});
         lo.setMin(b.Mins());
         hi.setMax(b.Maxs());

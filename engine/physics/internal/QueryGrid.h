@@ -16,7 +16,7 @@ struct ColliderProxy;
 
 class QueryGrid {
 public:
-    /// Bins the given proxies (those with a leaf in the tree).
+    /// Bins the given proxies (those in the query index).
     void Build(const std::vector<ColliderProxy*>& proxies);
 
     /// Calls `f(proxy)` once for each binned proxy whose bounds meet [mn, mx].
