@@ -62,7 +62,7 @@ struct SphereVolume {
     Volume volume;
     SphereVolume(const Vec3& c, float radius) : shape(std::max(radius, 1e-6f)) {
         volume.shape = &shape;
-        volume.pose = btTransform(btQuaternion::getIdentity(), ToBt(c));
+        volume.pose = btTransform(btMatrix3x3::getIdentity(), ToBt(c));
         volume.round = true;
         volume.a = volume.b = ToBt(c);
         volume.radius = std::max(radius, 0.0f);

@@ -29,7 +29,7 @@ struct Mover {
     Volume Here() const {
         Volume v;
         v.shape = &shape;
-        v.pose = btTransform(btQuaternion::getIdentity(), pos);
+        v.pose = btTransform(btMatrix3x3::getIdentity(), pos);
         v.round = true;
         v.a = pos - btVector3(0, half, 0);
         v.b = pos + btVector3(0, half, 0);

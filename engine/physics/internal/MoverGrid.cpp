@@ -7,8 +7,8 @@
 namespace engine::physics::internal {
 
 int MoverGrid::Cell(float v) {
-    float c = std::floor(v / kCell);
-    return static_cast<int>(std::fmax(-1e9f, std::fmin(1e9f, c)));  // far-off bounds stay integers
+    float c = std::floor(v * (1.0f / kCell));
+    return c < -1e9f ? -1000000000 : c > 1e9f ? 1000000000 : static_cast<int>(c);  // far-off bounds stay integers
 }
 
 MoverGrid::Membership& MoverGrid::MembershipOf(ColliderProxy& p) { return p.grid; }

@@ -210,7 +210,7 @@ bool PhysicsWorld::Ray(const btVector3& from, const btVector3& to, const Filter&
     mn.setMin(to);
     mx.setMax(to);
     ClosestRay cb;
-    btTransform tf(btQuaternion::getIdentity(), from), tt(btQuaternion::getIdentity(), to);
+    btTransform tf(btMatrix3x3::getIdentity(), from), tt(btMatrix3x3::getIdentity(), to);
     ForEachCandidate(mn, mx, [&](ColliderProxy* p) {
         if (!Accepts(*p, f)) return;
         cb.current = p;
