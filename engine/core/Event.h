@@ -24,7 +24,8 @@ template <class... Args> class Handler {
 public:
     Handler() = default;
     /// A free-standing callable; equal only to itself (compare by token).
-    template <class F> explicit Handler(F&& f) : fn_(std::forward<F>(f)), token_(NextToken()) {}
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Handler>>>
+    explicit Handler(F&& f) : fn_(std::forward<F>(f)), token_(NextToken()) {}
 
     template <class R, class M> static Handler Member(R* receiver, M method) {
         Handler h;

@@ -45,9 +45,9 @@ std::string NameFromPath(std::string_view path) {
 
 } // namespace
 
-bool Assets::RegisterType(const std::type_info& type, Loader loader,
+bool Assets::RegisterType(const std::type_info& type, const Loader& loader,
                           std::shared_ptr<void> (*fromAsset)(const std::shared_ptr<Asset>&), Asset* (*toAsset)(void*)) {
-    Types()[std::type_index(type)] = {std::move(loader), fromAsset, toAsset};
+    Types()[std::type_index(type)] = {loader, fromAsset, toAsset};
     return true;
 }
 

@@ -25,9 +25,9 @@ public:
     /// Makes the asset stored at a content path; null with `error` set when the data is bad.
     using Loader = std::function<std::shared_ptr<Asset>(const std::string& contentPath, std::string& error)>;
 
-    template <class T> static bool RegisterLoader(Loader loader) {
+    template <class T> static bool RegisterLoader(const Loader& loader) {
         static_assert(std::is_base_of_v<Asset, T>);
-        return RegisterType(typeid(T), std::move(loader), &FromAsset<T>, &ToAsset<T>);
+        return RegisterType(typeid(T), loader, &FromAsset<T>, &ToAsset<T>);
     }
 
     /// The asset at `path` as a T, loaded on first use; null (logged) when it cannot be loaded.
@@ -56,7 +56,7 @@ public:
     /// Number of assets held (loaded and added).
     static size_t Count();
 
-    static bool RegisterType(const std::type_info& type, Loader loader,
+    static bool RegisterType(const std::type_info& type, const Loader& loader,
                              std::shared_ptr<void> (*fromAsset)(const std::shared_ptr<Asset>&),
                              Asset* (*toAsset)(void*));
 
