@@ -115,7 +115,7 @@ std::shared_ptr<void> Assets::LoadAs(const std::type_info& type, std::string_vie
     return Cast(type, asset, error);
 }
 
-void Assets::Add(std::shared_ptr<Asset> asset, std::string path) {
+void Assets::Add(std::shared_ptr<Asset> asset, const std::string& path) {
     if (!asset) return;
     auto& c = C();
     if (path.empty()) {

@@ -52,7 +52,7 @@ public:
     static std::shared_ptr<Asset> FindAny(std::string_view path);
 
     /// Keeps an asset made at run time for the whole run; with a path it is found by later loads.
-    static void Add(std::shared_ptr<Asset> asset, std::string path = {});
+    static void Add(std::shared_ptr<Asset> asset, const std::string& path = {});
     /// Number of assets held (loaded and added).
     static size_t Count();
 
