@@ -143,10 +143,21 @@ void PhysicsWorld::Index(ColliderProxy& p, const btDbvtVolume& bounds) {
     }
     movers_.Remove(p.grid);
     btDbvtVolume v = bounds;
-    if (p.leaf)
-        tree_.update(p.leaf, v);
-    else
+    if (!p.leaf) {
         p.leaf = tree_.insert(v, &p);
+        return;
+    }
+    // A small move stays inside a near ancestor: refit the nodes below it instead of taking the
+    // leaf out and inserting it again (bodies settling, jittering on the ground).
+    constexpr int kRefitLevels = 2;
+    btDbvtNode* keeper = p.leaf->parent;
+    for (int level = 0; keeper && level < kRefitLevels && !keeper->volume.Contain(v); ++level) keeper = keeper->parent;
+    if (!keeper || !keeper->volume.Contain(v)) {
+        tree_.update(p.leaf, v);
+        return;
+    }
+    p.leaf->volume = v;
+    for (btDbvtNode* n = p.leaf->parent; n != keeper; n = n->parent) Merge(n->childs[0]->volume, n->childs[1]->volume, n->volume);
 }
 
 void PhysicsWorld::Unindex(ColliderProxy& p) {
