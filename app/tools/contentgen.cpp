@@ -4,6 +4,7 @@
 // Deterministic: running it twice writes identical files.
 //
 //   contentgen [--out DIR]     (default: the source tree's content folder)
+#include "contentgen/Combat.h"
 #include "contentgen/Common.h"
 
 #include <cstdio>
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         contentgen::WriteSounds();
         contentgen::WriteShowcase();
         contentgen::WriteCrowdTemplates();
+        contentgen::WriteCombatTemplates();
         contentgen::WriteLevelObjects();
         contentgen::WriteLevelScenes();
     } catch (const std::exception& e) {

@@ -94,7 +94,7 @@ TEST_F(Aimer, TheWeaponShootsADelayAfterTheTargetThenEveryFourteenSteps) {
     EXPECT_EQ(shotSteps[0], 51);
     EXPECT_EQ(shotSteps[1] - shotSteps[0], 14);
     EXPECT_EQ(shotSteps[2] - shotSteps[1], 14);
-    EXPECT_GT(target.taken, 0);  // the base weapon's "Shoot" deals its damage straight to the target
+    EXPECT_GT(target.taken, 0);  // the member's bullets reach the target
 }
 
 } // namespace

@@ -30,18 +30,12 @@ namespace {
 
 constexpr const char* kAttackEnd = "Ostrane.Runtime.CharacterSystem.AttackEnd";
 
-// The enemy attack states name the game's attack-end hook; where the game has not registered it
-// in this build, a do-nothing hook of that name stands in so that the controllers load cleanly.
-class AttackEndStandIn : public StateHook {};
-
 class ContentAssets : public testing::Test {
 protected:
     void SetUp() override {
         Content::SetRoot(POSSE_CONTENT_DIR);
-        if (!StateHookRegistry::Has(kAttackEnd))
-            StateHookRegistry::Register(kAttackEnd, []() -> std::unique_ptr<StateHook> {
-                return std::make_unique<AttackEndStandIn>();
-            });
+        // The enemy attack states name the game's attack-end hook: it must be registered.
+        ASSERT_TRUE(StateHookRegistry::Has(kAttackEnd));
     }
 
     /// Content paths under a folder whose file names end with `suffix`, sorted.

@@ -154,7 +154,8 @@ TEST(LevelObjectsScenario, SteeringUpThroughEveryLevelsTurnsReachesItsFinishAndW
     });
     // Each level: hide the menu, hold the drag until well after the finish, then continue.
     struct Leg { double start, end; const char* scene; float heading; };
-    const Leg legs[] = {{1.0, 50.0, "Level_1", 90}, {52.0, 122.0, "Level_2", 0}, {124.0, 200.0, "Level_3", 270}};
+    // The third level's fights take their time.
+    const Leg legs[] = {{1.0, 50.0, "Level_1", 90}, {52.0, 122.0, "Level_2", 0}, {124.0, 215.0, "Level_3", 270}};
     std::string script;
     for (const Leg& leg : legs)
         script += Tap(leg.start, Spot::openX, Spot::openY) + Drag(leg.start + 0.5, leg.end) +
@@ -173,7 +174,7 @@ TEST(LevelObjectsScenario, SteeringUpThroughEveryLevelsTurnsReachesItsFinishAndW
         EXPECT_TRUE(WindowOpen("Window_Result"));
         EXPECT_TRUE(Find("Windows/Window_Result/Win")->ActiveSelf());
     }
-    run.RunUntil(202);
+    run.RunUntil(217);
     EXPECT_FALSE(WindowOpen("Window_Result"));
     EXPECT_EQ(finished, (std::vector<int>{0, 1, 2}));
     // Recruits joined on the way, each with a puff from the pool.

@@ -5,15 +5,19 @@
 // navigation agent, recolouring, a weapon, a recruiting volume on a layer of its own, camera and
 // look-at anchors, the follow point with its pivot, and a ragdoll of kinematic bodies on the bones.
 #include "Crowd.h"
+#include "Combat.h"
 #include "Rig.h"
 
 namespace contentgen {
 namespace {
 
 constexpr const char* kAnimator = "Ostrane.Runtime.CharacterSystem.CharacterAnimator";
-constexpr const char* kWeapon = "Ostrane.Runtime.WeaponSystem.Weapon";
+constexpr const char* kWeapon = "Ostrane.Runtime.WeaponSystem.DualWeapon";
 constexpr int kConnectorId = kFreeId, kLookAtSelfId = kFreeId + 1, kCameraFollowId = kFreeId + 2,
               kCameraAimId = kFreeId + 3, kPivotId = kFreeId + 4, kFollowId = kFreeId + 5;
+// Bullets take four ids each from kFirstBulletId: the template first, then the pool. A shot every
+// 0.28 s and at most 0.63 s of flight keep three in the air; the fourth is slack.
+constexpr int kFirstBulletId = kFreeId + 10, kPooledBullets = 4;
 
 Json Ref(int id) { return {{"ref", id}}; }
 
@@ -44,8 +48,10 @@ Json Hinge(int parentBone, float minAngle, float maxAngle) {
               {"maxAngle", maxAngle}}}};
 }
 
+} // namespace
+
 /// The ragdoll: colliders and kinematic bodies on the main bones, joined to their parents.
-void Ragdoll(int bone, Json& e) {
+void RagdollBone(int bone, Json& e) {
     auto add = [&](std::initializer_list<Json> parts) {
         e["layer"] = "Ragdoll";
         if (!e.contains("components")) e["components"] = Json::array();
@@ -85,12 +91,14 @@ void Ragdoll(int bone, Json& e) {
     }
 }
 
+namespace {
+
 Json Point(int id, const char* name, vec3 position) {
     return {{"id", id}, {"name", name}, {"position", J(position)}};
 }
 
 void WriteGunman() {
-    Json root = RigObject("Gunman", Ragdoll);
+    Json root = RigObject("Gunman", RagdollBone);
     root["tag"] = "Player";
     root["layer"] = "Player";
     Json c = root["components"];
@@ -102,15 +110,9 @@ void WriteGunman() {
                  {"fields",
                   {{"speed", 4.2}, {"acceleration", 40}, {"angularSpeed", 720}, {"radius", 0.35}, {"height", 1.8},
                    {"stoppingDistance", 0}, {"updatePosition", false}, {"updateRotation", false}}}});
-    // Submesh 0 (clothes) takes the team colour; skin and details keep their materials' colours.
-    auto colors = [](vec4 clothes) {
-        return Json::array({{{"baseColor", J(clothes)}, {"specularColor", J(vec4(0.22f, 0.22f, 0.22f, 0.3f))}},
-                            {{"baseColor", J(vec4(1))}, {"specularColor", J(vec4(0.18f, 0.16f, 0.15f, 0.35f))}},
-                            {{"baseColor", J(vec4(1))}, {"specularColor", J(vec4(0.35f, 0.35f, 0.35f, 0.6f))}}});
-    };
     c.push_back({{"type", "Ostrane.Runtime.MeshUtility.SkinnedMeshRecolorable"},
                  {"fields",
-                  {{"renderer", Ref(kBodyId)}, {"originMesh", "meshes/Character.mesh.json"}, {"colors", colors(PlayerBlue())}}}});
+                  {{"renderer", Ref(kBodyId)}, {"originMesh", "meshes/Character.mesh.json"}, {"colors", TeamColors(PlayerBlue())}}}});
     c.push_back({{"type", kAnimator},
                  {"fields",
                   {{"attackTransition", 0.05},
@@ -127,7 +129,16 @@ void WriteGunman() {
                    {"navMeshAgent", Ref(kRigRootId)},
                    {"recolorable", Ref(kRigRootId)},
                    {"playerConnector", Ref(kConnectorId)}}}});
-    c.push_back({{"type", kWeapon}, {"fields", {{"characterAnimator", Ref(kRigRootId)}}}});
+    Json pool = Json::array();
+    for (int i = 1; i <= kPooledBullets; ++i) pool.push_back(Ref(kFirstBulletId + 4 * i));
+    c.push_back({{"type", kWeapon},
+                 {"fields",
+                  {{"characterAnimator", Ref(kRigRootId)},
+                   {"left", Ref(kLeftMuzzleId)},
+                   {"right", Ref(kRightMuzzleId)},
+                   {"bulletPrefab", Ref(kFirstBulletId)},
+                   {"pool", pool},
+                   {"shootVibration", Json::array({0, 12})}}}});
     root["components"] = c;
 
     Json connector = Point(kConnectorId, "Connector", vec3(0));
@@ -142,12 +153,20 @@ void WriteGunman() {
                        Point(kCameraFollowId, "CameraFollow", vec3(0)), Point(kCameraAimId, "CameraAim", vec3(0, 1, 4)),
                        pivot})
         root["children"].push_back(child);
+    root["children"].push_back(PlayerBullet(kFirstBulletId, "BulletTemplate"));
+    for (int i = 1; i <= kPooledBullets; ++i) root["children"].push_back(PlayerBullet(kFirstBulletId + 4 * i, "Bullet"));
     WriteJson("templates/Gunman.json", Json{{"root", root}});
 }
 
 } // namespace
 
 vec4 PlayerBlue() { return Hex("#2f6bff"); }
+
+Json TeamColors(vec4 clothes) {
+    return Json::array({{{"baseColor", J(clothes)}, {"specularColor", J(vec4(0.22f, 0.22f, 0.22f, 0.3f))}},
+                        {{"baseColor", J(vec4(1))}, {"specularColor", J(vec4(0.18f, 0.16f, 0.15f, 0.35f))}},
+                        {{"baseColor", J(vec4(1))}, {"specularColor", J(vec4(0.35f, 0.35f, 0.35f, 0.6f))}}});
+}
 
 Json CrowdMember(int id, int mainId, int crowdId, vec3 position) {
     Json m = {{"id", id}, {"template", "templates/Gunman.json"}, {"name", "Member"}, {"position", J(position)}};

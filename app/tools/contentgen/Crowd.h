@@ -5,6 +5,11 @@
 namespace contentgen {
 
 vec4 PlayerBlue();
+/// The recolouring of a gunman's submeshes: 0 (clothes) takes the team colour, skin and details
+/// keep their materials' colours.
+Json TeamColors(vec4 clothes);
+/// The rig decorator that puts the ragdoll (colliders, kinematic bodies, joints) on the main bones.
+void RagdollBone(int bone, Json& entry);
 /// A crowd member instance for a crowd template: `mainId` is member 0's id, `crowdId` the root's.
 Json CrowdMember(int id, int mainId, int crowdId, vec3 position);
 /// A grey bystander waiting on the route, turned `yaw` degrees.

@@ -4,6 +4,7 @@
 // their props, painted crates and animated props (templates: LevelObjects.h). The ground carries
 // the collider the crowd stands on, and the level root a navmesh surface built from the road and
 // the legs (walkable) and the obstacles (holes), for the enemies.
+#include "Combat.h"
 #include "Common.h"
 #include "Crowd.h"
 #include "LevelObjects.h"
@@ -263,6 +264,7 @@ void WriteLevel(const LevelPlan& plan) {
     }
     people["children"] = waiting;
     objects.push_back(people);
+    objects.push_back(LevelFight(g_id, plan.number, L));
 
     WriteJson("scenes/Level_" + std::to_string(plan.number) + ".json", {{"objects", objects}});
 }

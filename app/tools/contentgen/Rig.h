@@ -34,6 +34,8 @@ std::string RigPath(int bone);
 /// pistols and muzzles; a template built on it numbers its own objects from kFreeId.
 constexpr int kRigRootId = 1, kBodyId = 2, kFirstBoneId = 10, kFreeId = 100;
 inline int BoneId(int bone) { return kFirstBoneId + bone; }
+/// The muzzles under the pistols: each pistol takes the id after the bones', its muzzle the next.
+constexpr int kLeftMuzzleId = kFirstBoneId + kBoneCount + 1, kRightMuzzleId = kFirstBoneId + kBoneCount + 3;
 /// Adds to a bone's object entry (components, layer) as the rig object is built.
 using BoneDecorator = std::function<void(int bone, Json& entry)>;
 /// The character rig as an object entry: animator, skinned body, bones, pistols with muzzles.

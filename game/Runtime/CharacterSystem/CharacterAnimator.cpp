@@ -5,6 +5,7 @@
 #include "Runtime/CharacterSystem/Character.h"
 #include "Runtime/CharacterSystem/CharacterAimer.h"
 #include "Runtime/CharacterSystem/PlayerConnector.h"
+#include "Runtime/CharacterSystem/Ragdoll.h"
 #include "Runtime/MeshUtility/SkinnedMeshRecolorable.h"
 #include "Runtime/WeaponSystem/Weapon.h"
 
@@ -272,21 +273,7 @@ void CharacterAnimator::SetAttackLayersWeight(float weight) {
 
 void CharacterAnimator::SetRagdoll(bool on) {
     if (characterController) characterController->SetEnabled(!on);
-    if (!hips) return;
-    std::vector<engine::Collider*> colliders;
-    hips->Owner().GetComponentsInChildren(colliders, true);
-    for (engine::Collider* c : colliders) c->SetEnabled(on);
-    std::vector<engine::Rigidbody*> bodies;
-    hips->Owner().GetComponentsInChildren(bodies, true);
-    for (engine::Rigidbody* b : bodies) {
-        b->SetKinematic(!on);
-        // While the ragdoll is off its bodies only follow the animated bones: keeping them (and
-        // their joints) out of the physics world saves every bone a broadphase update per step.
-        b->SetEnabled(on);
-    }
-    std::vector<engine::Joint*> joints;  // joined only while their bodies are in the world
-    hips->Owner().GetComponentsInChildren(joints, true);
-    for (engine::Joint* j : joints) j->SetEnabled(on);
+    if (hips) CharacterSystem::SetRagdoll(hips->Owner(), on);
 }
 
 void CharacterAnimator::SetStaticMeshesVisible(bool visible) {
