@@ -4,8 +4,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/scene/Content.h"
+#include "engine/scene/JsonRead.h"
 
 #include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -42,14 +44,13 @@ std::string StemOf(const std::string& file) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-bool ReadScenes(const nlohmann::json& list, std::vector<ProjectSettings::SceneEntry>& out, std::string& error) {
-    if (list.is_null()) return true;
-    if (!list.is_array()) {
-        error = "'scenes' must be a list";
-        return false;
-    }
-    for (size_t i = 0; i < list.size(); ++i) {
-        const auto& e = list[i];
+using namespace jsonread;
+
+void ReadScenes(const nlohmann::json* list, std::vector<ProjectSettings::SceneEntry>& out) {
+    if (!list) return;
+    if (!list->is_array()) Fail("scenes: expected a list");
+    for (size_t i = 0; i < list->size(); ++i) {
+        const auto& e = (*list)[i];
         ProjectSettings::SceneEntry entry;
         if (e.is_string()) {
             entry.file = e.get<std::string>();
@@ -58,46 +59,43 @@ bool ReadScenes(const nlohmann::json& list, std::vector<ProjectSettings::SceneEn
             entry.file = e["file"].get<std::string>();
             entry.name = e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : StemOf(entry.file);
         } else {
-            error = fmt::format("scenes[{}] must be a file path or {{\"name\": ..., \"file\": ...}}", i);
-            return false;
+            Fail("{}: expected a file path or {{\"name\": ..., \"file\": ...}}", At("scenes", i));
         }
         // Scenes load by name: a second entry of the same name could never be loaded.
         for (size_t k = 0; k < out.size(); ++k)
-            if (out[k].name == entry.name) {
-                error = fmt::format("scenes[{}]: the name '{}' is already used by scenes[{}]", i, entry.name, k);
-                return false;
-            }
+            if (out[k].name == entry.name)
+                Fail("{}: the name '{}' is already used by scenes[{}]", At("scenes", i), entry.name, k);
         out.push_back(std::move(entry));
     }
-    return true;
 }
 
-bool ReadLayers(const nlohmann::json& layers, std::string names[kLayerCount], std::string& error) {
-    if (layers.is_null()) return true;
-    auto put = [&](long index, const nlohmann::json& name) {
-        if (!IsLayer(index) || !name.is_string()) {
-            error = fmt::format("layer entry {} must name a layer 0..{} with a string", index, kLayerCount - 1);
-            return false;
-        }
+void ReadLayers(const nlohmann::json* layers, std::string names[kLayerCount]) {
+    if (!layers) return;
+    auto put = [&](long index, const nlohmann::json& name, const std::string& where) {
+        if (!IsLayer(index) || !name.is_string())
+            Fail("{}: expected a layer 0..{} named with a text", where, kLayerCount - 1);
         names[index] = name.get<std::string>();
-        return true;
     };
-    if (layers.is_array()) {
-        for (size_t i = 0; i < layers.size(); ++i)
-            if (!put(static_cast<long>(i), layers[i])) return false;
-        return true;
+    if (layers->is_array()) {
+        for (size_t i = 0; i < layers->size(); ++i) put(static_cast<long>(i), (*layers)[i], At("layers", i));
+        return;
     }
-    if (layers.is_object()) {
-        for (auto it = layers.begin(); it != layers.end(); ++it) {
-            char* end = nullptr;
-            long index = std::strtol(it.key().c_str(), &end, 10);
-            if (it.key().empty() || *end != '\0') index = -1;
-            if (!put(index, it.value())) return false;
-        }
-        return true;
+    if (!layers->is_object()) Fail("layers: expected a list or an object of index to name");
+    for (auto it = layers->begin(); it != layers->end(); ++it) {
+        char* end = nullptr;
+        long index = std::strtol(it.key().c_str(), &end, 10);
+        if (it.key().empty() || *end != '\0') index = -1;
+        put(index, it.value(), At("layers", it.key()));
     }
-    error = "'layers' must be a list or an object of index to name";
-    return false;
+}
+
+void ReadTags(const nlohmann::json* list, std::vector<std::string>& out) {
+    if (!list) return;
+    if (!list->is_array()) Fail("tags: expected a list of texts");
+    for (size_t i = 0; i < list->size(); ++i) {
+        if (!(*list)[i].is_string()) Fail("{}: expected a text", At("tags", i));
+        out.push_back((*list)[i].get<std::string>());
+    }
 }
 
 bool EnsureLoaded() {
@@ -120,20 +118,14 @@ bool ProjectSettings::Load() {
     std::vector<SceneEntry> scenes;
     std::vector<std::string> tags;
     std::string layerNames[kLayerCount];
-    bool ok = doc.is_object();
-    if (!ok) error = "the file must hold a JSON object";
-    if (ok) ok = ReadScenes(doc.contains("scenes") ? doc["scenes"] : nlohmann::json(), scenes, error);
-    if (ok) ok = ReadLayers(doc.contains("layers") ? doc["layers"] : nlohmann::json(), layerNames, error);
-    if (ok && doc.contains("tags")) {
-        const auto& t = doc["tags"];
-        ok = t.is_array() && std::all_of(t.begin(), t.end(), [](const auto& v) { return v.is_string(); });
-        if (ok)
-            for (const auto& v : t) tags.push_back(v.get<std::string>());
-        else
-            error = "'tags' must be a list of strings";
-    }
-    if (!ok) {
-        Log::Error("Project settings: project.json: {}", error);
+    auto read = [&] {
+        RequireObject(doc, "");
+        ReadScenes(Member(doc, "scenes"), scenes);
+        ReadLayers(Member(doc, "layers"), layerNames);
+        ReadTags(Member(doc, "tags"), tags);
+    };
+    if (!Guarded("project.json", read, error)) {
+        Log::Error("Project settings: {}", error);
         return false;
     }
     s.document = std::move(doc);
