@@ -1,6 +1,7 @@
 #include "engine/navigation/NavGeometry.h"
 
 #include "engine/graphics/Mesh.h"
+#include "engine/scene/JsonRead.h"
 
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -52,15 +53,43 @@ void NavGeometry::AddMesh(const Mesh& mesh, const Mat4& transform, bool walkable
 }
 
 namespace {
-bool ReadVec3(const nlohmann::json& j, const char* key, Vec3& out, std::string& error, const std::string& where) {
-    if (!j.contains(key)) return true;
-    const auto& v = j[key];
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
-        error = fmt::format("{}: '{}' must be three numbers", where, key);
-        return false;
+using namespace jsonread;
+
+Vec3 Vec3Or(const nlohmann::json& entry, const char* key, Vec3 fallback, const std::string& where) {
+    const nlohmann::json* v = Member(entry, key);
+    if (!v) return fallback;
+    float f[3];
+    Numbers(*v, At(where, key), f, 3);
+    return {f[0], f[1], f[2]};
+}
+
+void AddEntry(NavGeometry& added, const nlohmann::json& entry, const std::string& where) {
+    RequireObject(entry, where);
+    Vec3 position = Vec3Or(entry, "position", Vec3(0), where), euler = Vec3Or(entry, "rotation", Vec3(0), where);
+    Vec3 scale = Vec3Or(entry, "scale", Vec3(1), where);
+    bool walkable = BoolOr(entry, "walkable", true, where);
+    Mat4 m = glm::translate(Mat4(1), position) * glm::mat4_cast(math::Euler(euler)) * glm::scale(Mat4(1), scale);
+    if (Member(entry, "box")) {
+        Vec3 size = Vec3Or(entry, "box", Vec3(0), where);
+        if (size.x < 0 || size.y < 0 || size.z < 0) Fail("{}: sizes must not be negative", At(where, "box"));
+        added.AddBox(m, size, walkable);
+        return;
     }
-    out = Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-    return true;
+    const nlohmann::json* list = Member(entry, "positions");
+    const nlohmann::json* triangles = Member(entry, "triangles");
+    if (!list || !triangles) Fail("{}: expected 'box' or 'positions' and 'triangles'", where);
+    if (!list->is_array()) Fail("{}: expected a list of [x, y, z]", At(where, "positions"));
+    if (!triangles->is_array()) Fail("{}: expected a list of vertex indices", At(where, "triangles"));
+    std::vector<Vec3> positions(list->size());
+    for (size_t i = 0; i < list->size(); ++i) Numbers((*list)[i], At(At(where, "positions"), i), &positions[i].x, 3);
+    std::vector<uint32_t> indices;
+    std::string at = At(where, "triangles");
+    for (size_t i = 0; i < triangles->size(); ++i) {
+        int64_t index = Whole((*triangles)[i], at, i, 0, UINT32_MAX);
+        if (static_cast<size_t>(index) >= positions.size()) Fail("{}: triangle index {} is out of range", where, index);
+        indices.push_back(static_cast<uint32_t>(index));
+    }
+    added.AddTriangles(positions, indices, m, walkable);
 }
 } // namespace
 
@@ -70,55 +99,11 @@ bool NavGeometry::AddJson(const nlohmann::json& json, std::string& error) {
         return false;
     }
     NavGeometry added;
-    int index = 0;
-    for (const auto& entry : json["geometry"]) {
-        std::string where = fmt::format("geometry[{}]", index++);
-        if (!entry.is_object()) {
-            error = where + ": expected an object";
-            return false;
-        }
-        Vec3 position(0), euler(0), scale(1);
-        if (!ReadVec3(entry, "position", position, error, where) || !ReadVec3(entry, "rotation", euler, error, where) ||
-            !ReadVec3(entry, "scale", scale, error, where))
-            return false;
-        bool walkable = true;
-        if (entry.contains("walkable")) {
-            if (!entry["walkable"].is_boolean()) {
-                error = where + ": 'walkable' must be true or false";
-                return false;
-            }
-            walkable = entry["walkable"].get<bool>();
-        }
-        Mat4 m = glm::translate(Mat4(1), position) * glm::mat4_cast(math::Euler(euler)) * glm::scale(Mat4(1), scale);
-        if (entry.contains("box")) {
-            Vec3 size(0);
-            if (!ReadVec3(entry, "box", size, error, where)) return false;
-            if (size.x < 0 || size.y < 0 || size.z < 0) {
-                error = where + ": 'box' sizes must not be negative";
-                return false;
-            }
-            added.AddBox(m, size, walkable);
-        } else if (entry.contains("positions") && entry.contains("triangles")) {
-            std::vector<Vec3> positions;
-            std::vector<uint32_t> indices;
-            try {
-                for (const auto& p : entry["positions"]) positions.emplace_back(p.at(0).get<float>(), p.at(1).get<float>(), p.at(2).get<float>());
-                indices = entry["triangles"].get<std::vector<uint32_t>>();
-            } catch (const nlohmann::json::exception&) {
-                error = where + ": 'positions' must be [x, y, z] triples and 'triangles' vertex indices";
-                return false;
-            }
-            for (uint32_t i : indices)
-                if (i >= positions.size()) {
-                    error = fmt::format("{}: triangle index {} is out of range", where, i);
-                    return false;
-                }
-            added.AddTriangles(positions, indices, m, walkable);
-        } else {
-            error = where + ": expected 'box' or 'positions' and 'triangles'";
-            return false;
-        }
-    }
+    auto read = [&] {
+        const nlohmann::json& list = json["geometry"];
+        for (size_t i = 0; i < list.size(); ++i) AddEntry(added, list[i], At("geometry", i));
+    };
+    if (!Guarded("", read, error)) return false;
     int base = static_cast<int>(vertices_.size() / 3);
     vertices_.insert(vertices_.end(), added.vertices_.begin(), added.vertices_.end());
     for (int t : added.triangles_) triangles_.push_back(base + t);

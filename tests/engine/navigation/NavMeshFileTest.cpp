@@ -211,10 +211,10 @@ TEST(NavMeshFile, BakingBadDescriptionsFailsNamingTheProblem) {
         const char* reason;
     };
     for (Case c : {Case{"{", "not valid JSON"}, Case{"[1e999]", "not valid JSON"}, Case{R"({"geometry": 3})", "'geometry' list"},
-                   Case{R"({"geometry": [{"box": [1, 2]}]})", "geometry[0]: 'box'"},
+                   Case{R"({"geometry": [{"box": [1, 2]}]})", "geometry[0].box: expected a list of 3 numbers"},
                    Case{R"({"geometry": [{"box": [9, 1, 9]}, {"positions": [[0,0,0]], "triangles": [0, 1, 2]}]})",
                         "geometry[1]: triangle index 1"},
-                   Case{R"({"geometry": [{"box": [9, 1, 9], "walkable": "yes"}]})", "'walkable'"},
+                   Case{R"({"geometry": [{"box": [9, 1, 9], "walkable": "yes"}]})", "geometry[0].walkable: expected true or false"},
                    Case{R"({"geometry": [{"sphere": 2}]})", "expected 'box'"},
                    Case{R"({"navigation": {"agentRadius": -1}, "geometry": []})", "agentRadius"},
                    Case{R"({"geometry": [{"box": [9, 1, 9], "walkable": false}]})", "no walkable geometry"}}) {
