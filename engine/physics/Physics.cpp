@@ -31,43 +31,9 @@ physics::internal::Filter MakeFilter(LayerMask mask, QueryTriggers triggers) {
     return f;
 }
 
-// A capsule from cap centre a to cap centre b: the shape lives on the caller's stack.
-struct CapsuleVolume {
-    btCapsuleShape shape;
-    Volume volume;
-    CapsuleVolume(const Vec3& a, const Vec3& b, float radius)
-        : CapsuleVolume(ToBt(a), ToBt(b), std::max(radius, 0.0f), (ToBt(b) - ToBt(a)).length()) {}
-    CapsuleVolume(const btVector3& pa, const btVector3& pb, float radius, float length)
-        : shape(std::max(radius, 1e-6f), length) {
-        // The shape's Y axis along the segment: any basis with that column will do (it is round).
-        btMatrix3x3 basis = btMatrix3x3::getIdentity();
-        if (length > 1e-6f) {
-            btVector3 y = (pb - pa) / length;
-            btVector3 x = std::fabs(y.x()) < 0.9f ? btVector3(0, -y.z(), y.y()).cross(y) : btVector3(y.y(), -y.x(), 0).cross(y);
-            x.normalize();
-            btVector3 z = x.cross(y);
-            basis.setValue(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
-        }
-        volume.shape = &shape;
-        volume.pose = btTransform(basis, (pa + pb) * 0.5f);
-        volume.round = true;
-        volume.a = pa;
-        volume.b = pb;
-        volume.radius = radius;
-    }
-};
-
-struct SphereVolume {
-    btSphereShape shape;
-    Volume volume;
-    SphereVolume(const Vec3& c, float radius) : shape(std::max(radius, 1e-6f)) {
-        volume.shape = &shape;
-        volume.pose = btTransform(btMatrix3x3::getIdentity(), ToBt(c));
-        volume.round = true;
-        volume.a = volume.b = ToBt(c);
-        volume.radius = std::max(radius, 0.0f);
-    }
-};
+// A capsule from cap centre a to cap centre b; a sphere when they meet.
+Volume CapsuleVolume(const Vec3& a, const Vec3& b, float radius) { return Volume::Round(ToBt(a), ToBt(b), radius); }
+Volume SphereVolume(const Vec3& c, float radius) { return Volume::Round(ToBt(c), ToBt(c), radius); }
 
 int CopyRefs(PhysicsWorld& w, std::span<Ref<Collider>> out) {
     const auto& found = w.Found();
@@ -88,44 +54,44 @@ bool FillHit(const physics::internal::SweepHit& h, float distance, RaycastHit& h
 
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) {
     std::vector<Collider*> out;
-    SphereVolume v(center, radius);
-    Synced().OverlapAll(v.volume, MakeFilter(mask, triggers), out);
+    Volume v = SphereVolume(center, radius);
+    Synced().OverlapAll(v, MakeFilter(mask, triggers), out);
     return out;
 }
 
 int Physics::OverlapSphereNonAlloc(const Vec3& center, float radius, std::span<Collider*> results, LayerMask mask,
                                    QueryTriggers triggers) {
-    SphereVolume v(center, radius);
-    return Synced().Overlap(v.volume, MakeFilter(mask, triggers), results);
+    Volume v = SphereVolume(center, radius);
+    return Synced().Overlap(v, MakeFilter(mask, triggers), results);
 }
 
 int Physics::OverlapSphereNonAlloc(const Vec3& center, float radius, std::span<Ref<Collider>> results, LayerMask mask,
                                    QueryTriggers triggers) {
-    SphereVolume v(center, radius);
+    Volume v = SphereVolume(center, radius);
     auto& w = Synced();
-    w.Collect(v.volume, MakeFilter(mask, triggers));
+    w.Collect(v, MakeFilter(mask, triggers));
     return CopyRefs(w, results);
 }
 
 std::vector<Collider*> Physics::OverlapCapsule(const Vec3& point0, const Vec3& point1, float radius, LayerMask mask,
                                                QueryTriggers triggers) {
     std::vector<Collider*> out;
-    CapsuleVolume v(point0, point1, radius);
-    Synced().OverlapAll(v.volume, MakeFilter(mask, triggers), out);
+    Volume v = CapsuleVolume(point0, point1, radius);
+    Synced().OverlapAll(v, MakeFilter(mask, triggers), out);
     return out;
 }
 
 int Physics::OverlapCapsuleNonAlloc(const Vec3& point0, const Vec3& point1, float radius, std::span<Collider*> results,
                                     LayerMask mask, QueryTriggers triggers) {
-    CapsuleVolume v(point0, point1, radius);
-    return Synced().Overlap(v.volume, MakeFilter(mask, triggers), results);
+    Volume v = CapsuleVolume(point0, point1, radius);
+    return Synced().Overlap(v, MakeFilter(mask, triggers), results);
 }
 
 int Physics::OverlapCapsuleNonAlloc(const Vec3& point0, const Vec3& point1, float radius,
                                     std::span<Ref<Collider>> results, LayerMask mask, QueryTriggers triggers) {
-    CapsuleVolume v(point0, point1, radius);
+    Volume v = CapsuleVolume(point0, point1, radius);
     auto& w = Synced();
-    w.Collect(v.volume, MakeFilter(mask, triggers));
+    w.Collect(v, MakeFilter(mask, triggers));
     return CopyRefs(w, results);
 }
 
@@ -145,9 +111,9 @@ bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction
     float len = glm::length(direction);
     if (!(len > 0) || !(maxDistance > 0)) return false;
     float distance = std::min(maxDistance, kLongest);
-    SphereVolume sphere(origin, radius);
+    Volume sphere = SphereVolume(origin, radius);
     physics::internal::SweepHit h;
-    if (!Synced().Sweep(sphere.volume, ToBt(direction / len * distance), MakeFilter(mask, triggers), h)) return false;
+    if (!Synced().Sweep(sphere, ToBt(direction / len * distance), MakeFilter(mask, triggers), h)) return false;
     return FillHit(h, distance, hit);
 }
 

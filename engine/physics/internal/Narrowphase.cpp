@@ -87,7 +87,7 @@ struct TriangleTest : btTriangleCallback {
         btTriangleShape shape(tri[0], tri[1], tri[2]);
         shape.setMargin(0);
         btPointCollector out;
-        if (!Gjk(volume.shape, local, &shape, btTransform::getIdentity(), out)) return;
+        if (!Gjk(volume.Shape(), local, &shape, btTransform::getIdentity(), out)) return;
         if (out.m_distance > kTouch) return;
         hit = true;
         if (wantDepth && -out.m_distance > depth) {
@@ -98,11 +98,11 @@ struct TriangleTest : btTriangleCallback {
 };
 
 bool MeshTest(const Volume& v, const ColliderProxy& p, bool wantDepth, btVector3& push, float& depth) {
-    if (!p.shape || !v.shape) return false;
+    if (!p.shape) return false;
     const btTransform& mt = p.object.getWorldTransform();
-    btTransform local = mt.inverse() * v.pose;
+    btTransform local = mt.inverse() * v.Pose();
     btVector3 mn, mx;
-    v.shape->getAabb(local, mn, mx);
+    v.Shape()->getAabb(local, mn, mx);
     TriangleTest test(v, local, wantDepth);
     static_cast<const btConcaveShape*>(p.shape.get())->processAllTriangles(&test, mn, mx);
     if (test.hit && wantDepth) {
@@ -113,6 +113,43 @@ bool MeshTest(const Volume& v, const ColliderProxy& p, bool wantDepth, btVector3
 }
 
 } // namespace
+
+Volume Volume::Round(const btVector3& a, const btVector3& b, float radius) {
+    Volume v;
+    v.round = true;
+    v.a = a;
+    v.b = b;
+    v.radius = std::max(radius, 0.0f);
+    return v;
+}
+
+void Volume::Make() const {
+    btVector3 axis = b - a;
+    float length = axis.length();
+    // The shape's Y axis along the segment: any basis with that column will do (it is round).
+    btMatrix3x3 basis = btMatrix3x3::getIdentity();
+    if (length > 1e-6f) {
+        btVector3 y = axis / length;
+        btVector3 x = std::fabs(y.x()) < 0.9f ? btVector3(0, -y.z(), y.y()).cross(y) : btVector3(y.y(), -y.x(), 0).cross(y);
+        x.normalize();
+        btVector3 z = x.cross(y);
+        basis.setValue(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
+    }
+    made_.emplace(std::max(radius, 1e-6f), length);
+    madePose_ = btTransform(basis, (a + b) * 0.5f);
+}
+
+const btConvexShape* Volume::Shape() const {
+    if (shape) return shape;
+    if (!made_) Make();
+    return &*made_;
+}
+
+const btTransform& Volume::Pose() const {
+    if (shape) return pose;
+    if (!made_) Make();
+    return madePose_;
+}
 
 bool VolumeOf(const ColliderProxy& p, Volume& v) {
     if (!p.shape || p.kind == ColliderShape::Kind::Mesh) return false;
@@ -140,7 +177,7 @@ bool Overlaps(const Volume& v, const ColliderProxy& p) {
     if (BoxFrame box; PhysicsWorld::closedForms && LinedUpWithBox(v, p, box))
         return DistanceToBox(box) <= v.radius + box.margin + kTouch;
     btPointCollector out;
-    return Gjk(v.shape, v.pose, static_cast<const btConvexShape*>(p.shape.get()), p.object.getWorldTransform(), out) &&
+    return Gjk(v.Shape(), v.Pose(), static_cast<const btConvexShape*>(p.shape.get()), p.object.getWorldTransform(), out) &&
            out.m_distance <= kTouch;
 }
 
@@ -159,7 +196,7 @@ bool Penetration(const Volume& v, const ColliderProxy& p, btVector3& push, float
         return true;
     }
     btPointCollector out;
-    if (!Gjk(v.shape, v.pose, static_cast<const btConvexShape*>(p.shape.get()), p.object.getWorldTransform(), out))
+    if (!Gjk(v.Shape(), v.Pose(), static_cast<const btConvexShape*>(p.shape.get()), p.object.getWorldTransform(), out))
         return false;
     if (out.m_distance >= 0) return false;
     push = out.m_normalOnBInWorld;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -115,11 +116,23 @@ struct JointState {
 
 /// A query or probe volume: a convex shape at a pose; sphere and capsule also as a segment.
 struct Volume {
-    const btConvexShape* shape = nullptr;
+    const btConvexShape* shape = nullptr;  // may stay null for round volumes: see Shape()
     btTransform pose = btTransform::getIdentity();
     bool round = false;
     btVector3 a{0, 0, 0}, b{0, 0, 0}; // segment end points (world)
     float radius = 0;
+
+    /// The Bullet shape and its pose, for the generic tests; a round volume without a shape gets
+    /// a capsule along its segment, made on first use (closed forms never need it).
+    const btConvexShape* Shape() const;
+    const btTransform& Pose() const;
+
+    static Volume Round(const btVector3& a, const btVector3& b, float radius);
+
+private:
+    void Make() const;
+    mutable std::optional<btCapsuleShape> made_;
+    mutable btTransform madePose_;
 };
 
 struct Filter {

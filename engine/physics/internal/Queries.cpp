@@ -56,7 +56,7 @@ bool PhysicsWorld::Accepts(const ColliderProxy& p, const Filter& f) const {
 
 void VolumeBounds(const Volume& v, btVector3& mn, btVector3& mx) {
     if (!v.round) {
-        v.shape->getAabb(v.pose, mn, mx);
+        v.Shape()->getAabb(v.Pose(), mn, mx);
         return;
     }
     // The segment grown by the radius: tighter than the shape's own bounds, and as safe.
@@ -172,8 +172,7 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
 } // namespace
 
 bool PhysicsWorld::Sweep(const Volume& v, const btVector3& delta, const Filter& f, SweepHit& hit) {
-    btTransform to = v.pose;
-    to.setOrigin(v.pose.getOrigin() + delta);
+    btTransform to;  // for the generic cast only
     btVector3 mn, mx;
     VolumeBounds(v, mn, mx);
     mn.setMin(mn + delta);
@@ -197,7 +196,9 @@ bool PhysicsWorld::Sweep(const Volume& v, const btVector3& delta, const Filter& 
             }
         }
         cb.current = p;
-        btCollisionWorld::objectQuerySingle(v.shape, v.pose, to, &p->object, p->shape.get(),
+        to = v.Pose();
+        to.setOrigin(v.Pose().getOrigin() + delta);
+        btCollisionWorld::objectQuerySingle(v.Shape(), v.Pose(), to, &p->object, p->shape.get(),
                                             p->object.getWorldTransform(), cb, 0);
     });
     if (!cb.best.proxy) return false;
