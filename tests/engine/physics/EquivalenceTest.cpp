@@ -161,6 +161,34 @@ TEST_F(PhysicsEquivalence, SnapshotQueriesSeeChangesMadeEarlierInTheStep) {
     EXPECT_EQ(bullet(-3, 2, 4), (std::vector<std::string>{"Enemy0"}));
 }
 
+TEST_F(PhysicsEquivalence, ControllersAreFoundWhereverTheyMoveSmallOrLarge) {
+    auto controller = [](const char* name, float radius) -> CharacterController& {
+        auto& cc = test::Object(name, {0, 0, 0}).AddComponent<CharacterController>();
+        cc.SetRadius(radius);
+        cc.SetHeight(std::max(2.0f, 2 * radius));
+        cc.SetCenter({0, 1, 0});
+        return cc;
+    };
+    CharacterController& small = controller("Small", 0.3f);  // lives in the mover grid
+    CharacterController& large = controller("Large", 3.0f);   // too wide for it: the tree keeps it
+    // Across cell edges, below zero, far away, and back: queries find each where it stands.
+    const Vec3 places[] = {{0.9f, 0, 0.9f}, {1.1f, 0, 1.1f}, {-7.3f, 0, -0.2f}, {4000, 0, -9000}, {0, 0, 0}};
+    for (const Vec3& at : places) {
+        small.GetTransform().SetPosition(at);
+        large.GetTransform().SetPosition(at + Vec3(20, 0, 0));
+        SCOPED_TRACE(testing::Message() << "at " << at.x << ", " << at.z);
+        EXPECT_EQ(test::Names(Physics::OverlapSphere(at + Vec3(0, 1, 0), 0.1f)), (std::vector<std::string>{"Small"}));
+        EXPECT_EQ(test::Names(Physics::OverlapSphere(at + Vec3(20, 1, 0), 0.1f)), (std::vector<std::string>{"Large"}));
+        EXPECT_TRUE(Physics::OverlapSphere(at + Vec3(0, 1, 3), 0.1f).empty());
+    }
+    // A query wider than the grid's cell budget still meets them.
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 5000).size(), 2u);
+    small.SetEnabled(false);
+    EXPECT_TRUE(Physics::OverlapSphere({0, 1, 0}, 0.1f).empty());
+    small.SetEnabled(true);
+    EXPECT_EQ(test::Names(Physics::OverlapSphere({0, 1, 0}, 0.1f)), (std::vector<std::string>{"Small"}));
+}
+
 TEST_F(PhysicsEquivalence, TheCrowdWorkloadFindsTheSameHitsWithAndWithoutSnapshots) {
     auto run = [](bool snapshot) {
         PhysicsWorld::Get().snapshotQueries = snapshot;
