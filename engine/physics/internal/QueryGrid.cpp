@@ -58,28 +58,26 @@ void QueryGrid::Build(const std::vector<ColliderProxy*>& proxies) {
     }
     starts_.assign(cells + 1, 0);
     // Counting sort: count per cell, prefix sums, then place.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (uint32_t i = 0; i < items_.size(); ++i) {
-            const btDbvtVolume& b = items_[i].bounds;
-            if (cellsOf(b) > kOversizeCells) {
-                if (pass == 0) oversize_.push_back(i);
-                continue;
-            }
-            for (int z = CellZ(b.Mins().z()); z <= CellZ(b.Maxs().z()); ++z)
-                for (int x = CellX(b.Mins().x()); x <= CellX(b.Maxs().x()); ++x) {
-                    int cell = z * cellsX_ + x;
-                    if (pass == 0)
-                        ++starts_[static_cast<size_t>(cell) + 1];
-                    else
-                        entries_[fill_[static_cast<size_t>(cell)]++] = i;
-                }
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        Item& item = items_[i];
+        const btDbvtVolume& b = item.bounds;
+        if (cellsOf(b) > kOversizeCells) {
+            oversize_.push_back(i);
+            continue;
         }
-        if (pass == 0) {
-            for (size_t c = 1; c < starts_.size(); ++c) starts_[c] += starts_[c - 1];
-            if (entries_.capacity() < starts_.back()) entries_.reserve(2 * starts_.back());
-            entries_.resize(starts_.back());
-            fill_.assign(starts_.begin(), starts_.end() - 1);
-        }
+        item.x0 = CellX(b.Mins().x()), item.x1 = CellX(b.Maxs().x());
+        item.z0 = CellZ(b.Mins().z()), item.z1 = CellZ(b.Maxs().z());
+        for (int z = item.z0; z <= item.z1; ++z)
+            for (int x = item.x0; x <= item.x1; ++x) ++starts_[static_cast<size_t>(z * cellsX_ + x) + 1];
+    }
+    for (size_t c = 1; c < starts_.size(); ++c) starts_[c] += starts_[c - 1];
+    if (entries_.capacity() < starts_.back()) entries_.reserve(2 * starts_.back());
+    entries_.resize(starts_.back());
+    fill_.assign(starts_.begin(), starts_.end() - 1);
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        for (int z = item.z0; z <= item.z1; ++z)
+            for (int x = item.x0; x <= item.x1; ++x) entries_[fill_[static_cast<size_t>(z * cellsX_ + x)]++] = i;
     }
 }
 

@@ -38,6 +38,7 @@ private:
         ColliderProxy* proxy;
         btDbvtVolume bounds;
         uint32_t seen;
+        int x0 = 0, x1 = -1, z0 = 0, z1 = -1;  // its cells (none while oversized)
     };
     template <class F> void Visit(uint32_t i, const btDbvtVolume& query, F& f) {
         Item& item = items_[i];
