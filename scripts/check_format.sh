@@ -8,12 +8,10 @@ root="${1:-.}"
 command -v clang-format-14 >/dev/null || { echo "clang-format-14 not installed: skipped"; exit 77; }
 files=$(git -C "$root" ls-files '*.h' '*.cpp' 2>/dev/null) || { echo "not a git checkout: skipped"; exit 77; }
 cd "$root" || exit 1
-bad=0
-for f in $files; do
-  if ! clang-format-14 --style=file --dry-run --Werror "$f" >/dev/null 2>&1; then
-    echo "not formatted: $f"
-    bad=1
-  fi
-done
-[ "$bad" -eq 0 ] && echo "every tracked C++ file is formatted"
-exit "$bad"
+# One run over every file; each violation is reported as "file:line:col: error: ...".
+report=$(printf '%s\n' $files | xargs clang-format-14 --style=file --dry-run --Werror 2>&1) && {
+  echo "every tracked C++ file is formatted"
+  exit 0
+}
+echo "$report" | grep -oE '^[^:]+\.(h|cpp):' | tr -d ':' | sort -u | sed 's/^/not formatted: /'
+exit 1

@@ -12,5 +12,8 @@
 // from the driver's dynamic TLS, never a hidden leak, and the offscreen runs report none.
 // Set ASAN_OPTIONS=intercept_tls_get_addr=1 to undo it.
 
+// The runtime looks the hook up by this reserved name.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" const char* __asan_default_options();
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }

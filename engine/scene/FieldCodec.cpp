@@ -154,8 +154,10 @@ nlohmann::json FieldEncoder::Reference(RefBase& ref, const RefBinding& binding) 
             out["template"] = path;
             if (object != &root) {
                 std::string inner;
-                for (Transform* t = &object->GetTransform(); t != &root.GetTransform(); t = t->Parent())
-                    inner = inner.empty() ? t->Owner().Name() : t->Owner().Name() + "/" + inner;
+                for (Transform* t = &object->GetTransform(); t != &root.GetTransform(); t = t->Parent()) {
+                    if (!inner.empty()) inner.insert(0, "/");
+                    inner.insert(0, t->Owner().Name());
+                }
                 out["path"] = inner;
             }
         }

@@ -174,7 +174,7 @@ void JsonFieldReader::Floats(const char* name, float* v, int count) {
 void JsonFieldReader::Rotation(const char* name, Quat& v) {
     const auto* j = Find(name);
     if (!j) return;
-    float f[4];
+    float f[4] = {};
     bool ok = j->is_array() && (j->size() == 3 || j->size() == 4);
     for (size_t i = 0; ok && i < j->size(); ++i) ok = ReadFloat(name, (*j)[i], f[i]);
     if (!ok) return WrongType(name, "Euler degrees [x, y, z] or a quaternion [x, y, z, w]", *j);

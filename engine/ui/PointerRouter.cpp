@@ -136,7 +136,7 @@ template <class R, class Call> void Send(SceneObject* o, const char* hook, Call 
 }
 
 #define SEND(Kind, object, Method, data) \
-    Send<Kind>((object), #Method, [&](Kind& r) { r.Method(data); })
+    Send<Kind>((object), #Method, [&](auto& r) { r.Method(data); })
 
 // ---- raycasts --------------------------------------------------------------------------------
 
