@@ -105,14 +105,14 @@ void PhysicsWorld::BuildShape(ColliderProxy& p) {
 }
 
 void PhysicsWorld::UpdatePose(ColliderProxy& p) {
-    Vec3 s = AbsScale(*p.transform);
-    if (p.shapeDirty || glm::any(glm::greaterThan(glm::abs(s - p.scale), Vec3(1e-6f)))) {
+    const Vec3 lossy = p.transform->LossyScale();
+    if (p.shapeDirty || glm::any(glm::greaterThan(glm::abs(glm::abs(lossy) - p.scale), Vec3(1e-6f)))) {
         BuildShape(p);
         return;
     }
     if (!p.shape) return;
     Changed(p);
-    btTransform pose = ComputePose(p);
+    btTransform pose = ComputePose(p, lossy);
     p.object.setWorldTransform(pose);
     btVector3 mn, mx;
     p.shape->getAabb(pose, mn, mx);

@@ -7,8 +7,7 @@
 namespace engine::physics::internal {
 
 int MoverGrid::Cell(float v) {
-    float c = std::floor(v * (1.0f / kCell));
-    return c < -1e9f ? -1000000000 : c > 1e9f ? 1000000000 : static_cast<int>(c);  // far-off bounds stay integers
+    return FloorToInt(v * (1.0f / kCell));
 }
 
 MoverGrid::Membership& MoverGrid::MembershipOf(ColliderProxy& p) { return p.grid; }

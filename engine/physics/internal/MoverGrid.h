@@ -11,6 +11,14 @@ namespace engine::physics::internal {
 
 struct ColliderProxy;
 
+/// floor() as an int, without a libm call on the hot path; far-off values stop at +-1e9.
+inline int FloorToInt(float v) {
+    if (!(v == v)) return 0;  // NaN: any cell will do
+    v = v < -1e9f ? -1e9f : v > 1e9f ? 1e9f : v;
+    int i = static_cast<int>(v);
+    return v < static_cast<float>(i) ? i - 1 : i;
+}
+
 class MoverGrid {
 public:
     static constexpr float kCell = 2.0f;  ///< m: a controller spans at most two cells a side

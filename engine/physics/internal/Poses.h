@@ -15,12 +15,14 @@ inline Vec3 AbsScale(const Transform& t) {
 
 inline btTransform ObjectFrame(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
 
-inline btTransform ComputePose(const ColliderProxy& p) {
+/// The collider's world pose, given its transform's lossy scale.
+inline btTransform ComputePose(const ColliderProxy& p, const Vec3& lossyScale) {
     const Transform& t = *p.transform;
-    Quat rot = p.upright ? Quat(1, 0, 0, 0) : t.Rotation();
-    Vec3 offset = rot * (p.desc.center * t.LossyScale());
-    return btTransform(ToBt(rot), ToBt(t.Position() + offset));
+    if (p.upright) return btTransform(btMatrix3x3::getIdentity(), ToBt(t.Position() + p.desc.center * lossyScale));
+    Quat rot = t.Rotation();
+    return btTransform(ToBt(rot), ToBt(t.Position() + rot * (p.desc.center * lossyScale)));
 }
+inline btTransform ComputePose(const ColliderProxy& p) { return ComputePose(p, p.transform->LossyScale()); }
 
 inline bool Near(const btTransform& a, const btTransform& b) {
     const float eps = 1e-5f;

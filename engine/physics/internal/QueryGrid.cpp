@@ -13,10 +13,10 @@ constexpr int kOversizeCells = 64;    // a collider over this many cells is test
 } // namespace
 
 int QueryGrid::CellX(float x) const {
-    return std::clamp(static_cast<int>(std::floor((x - originX_) * inverseCell_)), 0, cellsX_ - 1);
+    return std::clamp(FloorToInt((x - originX_) * inverseCell_), 0, cellsX_ - 1);
 }
 int QueryGrid::CellZ(float z) const {
-    return std::clamp(static_cast<int>(std::floor((z - originZ_) * inverseCell_)), 0, cellsZ_ - 1);
+    return std::clamp(FloorToInt((z - originZ_) * inverseCell_), 0, cellsZ_ - 1);
 }
 
 void QueryGrid::Build(const std::vector<ColliderProxy*>& proxies) {

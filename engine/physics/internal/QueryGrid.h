@@ -5,6 +5,8 @@
 // world unchanged, and drops it at the next change of any collider's pose, shape, membership or
 // any object's layer, so a query never sees a stale collider. Candidates are a superset of the
 // tree's; the same exact tests decide, so the hits are the tree's hits.
+#include "engine/physics/internal/MoverGrid.h"
+
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <cstdint>
