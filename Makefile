@@ -3,7 +3,7 @@ PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 
-.PHONY: setup configure build play headless test bench asan clean
+.PHONY: setup configure build play headless test bench asan clean web serve-web test-web
 
 setup:
 	@bash scripts/setup
@@ -25,6 +25,23 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done
+
+# The browser build (build/web/): Emscripten, with the libraries compiled for the web from their Debian
+# sources and cached outside the clone (scripts/web-deps).
+web:
+	@bash scripts/setup --web
+	@prefix=$$(bash scripts/web-deps) && \
+	  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web-cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DPOSSE_WEB_PREFIX=$$prefix >/dev/null && \
+	  NODE_PATH=/usr/share/nodejs cmake --build build/web-cmake -j $(JOBS)
+	@echo "web: build/web/ is ready (make serve-web to play)"
+
+serve-web:
+	@test -f build/web/posse.wasm || { echo "serve-web: no build/web/ yet; run make web" >&2; exit 1; }
+	@node tests/web/serve.mjs build/web
+
+test-web: web
+	@bash tests/web/run
 
 asan:
 	@$(MAKE) test PRESET=asan

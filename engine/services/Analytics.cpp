@@ -7,7 +7,12 @@
 #include "engine/services/internal/AnalyticsOutbox.h"
 #include "engine/services/internal/EventId.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/eventloop.h>
+#include <emscripten/fetch.h>
+#else
 #include <httplib.h>
+#endif
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -15,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <thread>
 
 namespace engine {
@@ -58,11 +64,22 @@ struct Analytics::Impl {
     bool stopping = false;
     bool requested = true; // events left from an earlier run go out at start
     std::atomic<int> failures{0};
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: batches go out one at a time through fetch, from timers.
+    long timer = 0;
+    std::vector<std::int64_t> sending;  // the batch in flight
+    void Schedule(double seconds);
+    void SendNext();
+    void Sent(bool delivered, int status);
+#else
     httplib::Client* client = nullptr; // the worker's, while it runs; guarded by mutex
     std::thread worker;
 
     void Run();
     bool UploadStored(httplib::Client& http);
+#endif
+    /// The request body of a batch, and the sequence numbers it carries.
+    static std::string BatchBody(const std::vector<services::internal::OutboxEvent>& batch, std::vector<std::int64_t>& seqs);
     Clock::duration Backoff(int failed) const {
         double wait = settings.firstRetrySeconds * std::pow(2.0, std::min(failed - 1, 30));
         return ToDuration(std::min(wait, settings.maxRetrySeconds));
@@ -81,9 +98,91 @@ Analytics::Analytics(AnalyticsSettings settings) : impl_(std::make_unique<Impl>(
                    m.settings.endpoint);
         return;
     }
+#ifdef __EMSCRIPTEN__
+    m.Schedule(0);
+#else
     m.worker = std::thread([&m] { m.Run(); });
+#endif
 }
 
+std::string Analytics::Impl::BatchBody(const std::vector<services::internal::OutboxEvent>& batch,
+                                      std::vector<std::int64_t>& seqs) {
+    std::string body = "{\"events\":[";
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (i) body += ',';
+        body += batch[i].json;
+        seqs.push_back(batch[i].seq);
+    }
+    return body + "]}";
+}
+
+#ifdef __EMSCRIPTEN__
+Analytics::~Analytics() {
+    impl_->stopping = true;
+    if (impl_->timer) emscripten_clear_timeout(impl_->timer);
+}
+
+void Analytics::Impl::Schedule(double seconds) {
+    if (stopping || !sending.empty()) return;
+    if (timer) emscripten_clear_timeout(timer);
+    timer = emscripten_set_timeout([](void* self) {
+        auto& m = *static_cast<Impl*>(self);
+        m.timer = 0;
+        m.SendNext();
+    }, seconds * 1000.0, this);
+}
+
+void Analytics::Impl::SendNext() {
+    std::vector<services::internal::OutboxEvent> batch = outbox->Oldest(settings.batchSize);
+    if (batch.empty()) {
+        Schedule(settings.uploadIntervalSeconds);
+        return;
+    }
+    const std::string body = BatchBody(batch, sending);
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "POST");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    static const char* const headers[] = {"Content-Type", "application/json", nullptr};
+    attr.requestHeaders = headers;
+    attr.requestData = body.data();  // copied when the request is sent
+    attr.requestDataSize = body.size();
+    attr.timeoutMSecs = static_cast<unsigned>(1000.0 * (settings.connectTimeoutSeconds + settings.responseTimeoutSeconds));
+    attr.userData = this;
+    attr.onsuccess = [](emscripten_fetch_t* f) {
+        auto* m = static_cast<Impl*>(f->userData);
+        const int status = f->status;
+        emscripten_fetch_close(f);
+        m->Sent(status >= 200 && status <= 299, status);
+    };
+    attr.onerror = [](emscripten_fetch_t* f) {
+        auto* m = static_cast<Impl*>(f->userData);
+        const int status = f->status;
+        emscripten_fetch_close(f);
+        m->Sent(false, status);
+    };
+    emscripten_fetch(&attr, settings.endpoint.c_str());
+}
+
+void Analytics::Impl::Sent(bool delivered, int status) {
+    std::vector<std::int64_t> seqs = std::move(sending);
+    sending.clear();
+    if (stopping) return;
+    if (delivered) {
+        failures = 0;
+        outbox->Remove(seqs);
+        SendNext();
+        return;
+    }
+    // One warning per streak of failures; the retries that follow stay quiet.
+    if (failures == 0) {
+        if (status == 0) Log::Warning("Analytics: upload to {} failed; will retry", settings.endpoint);
+        else Log::Warning("Analytics: the collector answered {}; will retry", status);
+    }
+    ++failures;
+    Schedule(std::chrono::duration<double>(Backoff(failures)).count());
+}
+#else
 Analytics::~Analytics() {
     Impl& m = *impl_;
     {
@@ -135,14 +234,8 @@ bool Analytics::Impl::UploadStored(httplib::Client& http) {
     for (;;) {
         std::vector<services::internal::OutboxEvent> batch = outbox->Oldest(settings.batchSize);
         if (batch.empty()) return true;
-        std::string body = "{\"events\":[";
         std::vector<std::int64_t> seqs;
-        for (size_t i = 0; i < batch.size(); ++i) {
-            if (i) body += ',';
-            body += batch[i].json;
-            seqs.push_back(batch[i].seq);
-        }
-        body += "]}";
+        const std::string body = BatchBody(batch, seqs);
         httplib::Result answer = http.Post(path.c_str(), body, "application/json");
         // One warning per streak of failures; the retries that follow stay quiet.
         const bool firstFailure = failures == 0;
@@ -164,6 +257,8 @@ bool Analytics::Impl::UploadStored(httplib::Client& http) {
         }
     }
 }
+
+#endif
 
 namespace {
 struct Shared {
@@ -220,11 +315,15 @@ void Analytics::ReportEvent(std::string_view name, const AnalyticsParams& params
 }
 
 void Analytics::SendBufferedEvents() {
+#ifdef __EMSCRIPTEN__
+    if (!impl_->origin.empty()) impl_->Schedule(0);
+#else
     {
         std::lock_guard lock(impl_->mutex);
         impl_->requested = true;
     }
     impl_->wake.notify_all();
+#endif
 }
 
 int Analytics::PendingCount() const { return impl_->outbox->Count(); }

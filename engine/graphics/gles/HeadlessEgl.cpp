@@ -23,7 +23,7 @@ EGLDisplay OpenSurfacelessDisplay() {
         Log::Error("Headless rendering: eglGetPlatformDisplayEXT is missing");
         return EGL_NO_DISPLAY;
     }
-    return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);  // the default display
 }
 
 } // namespace

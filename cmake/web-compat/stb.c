@@ -1,0 +1,10 @@
+/* The stb image reader and writer, font rasteriser and rectangle packer, compiled into the web
+   build from the Debian headers (the native build links Debian's compiled libstb). */
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_RECT_PACK_IMPLEMENTATION
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_image.h>
+#include <stb_image_write.h>
+#include <stb_rect_pack.h>
+#include <stb_truetype.h>
