@@ -1,9 +1,9 @@
 #pragma once
 // The game's window on SDL2, shared by the desktop and web hosts: SDL, the window and its GL context
 // for the run, and the event queue turned into pointers (y up, several fingers) and movement keys.
+#include "engine/core/Log.h"
 #include "engine/graphics/GlContext.h"
 #include "engine/graphics/Screen.h"
-#include "engine/core/Log.h"
 #include "engine/services/VirtualAxes.h"
 #include "engine/ui/PointerInput.h"
 
@@ -72,44 +72,48 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-            case SDL_QUIT:
-                return false;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                if (e.type == SDL_MOUSEBUTTONDOWN)
-                    PointerInput::Press(PointerInput::kMouse, MousePixels(e.button.x, e.button.y));
-                else
-                    PointerInput::Release(PointerInput::kMouse, MousePixels(e.button.x, e.button.y));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    PointerInput::Move(PointerInput::kMouse, MousePixels(e.motion.x, e.motion.y));
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // Finger ids are large and arbitrary; the pointer system takes small ones from 0.
-                int id = static_cast<int>(e.tfinger.fingerId & 0x3fffffff);
-                Vec2 p(e.tfinger.x * Screen::Width(), (1.0f - e.tfinger.y) * Screen::Height());
-                if (e.type == SDL_FINGERDOWN) PointerInput::Press(id, p);
-                else if (e.type == SDL_FINGERMOTION) PointerInput::Move(id, p);
-                else PointerInput::Release(id, p);
-                break;
-            }
-            case SDL_TEXTINPUT:
-                PointerInput::TypeText(e.text.text);
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) PointerInput::PressKey(EditKey::Enter);
-                if (e.key.keysym.sym == SDLK_BACKSPACE) PointerInput::PressKey(EditKey::Backspace);
-                if (e.key.keysym.sym == SDLK_ESCAPE) PointerInput::PressKey(EditKey::Escape);
-                break;
-            default:
-                break;
+                case SDL_QUIT:
+                    return false;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                    if (e.type == SDL_MOUSEBUTTONDOWN)
+                        PointerInput::Press(PointerInput::kMouse, MousePixels(e.button.x, e.button.y));
+                    else
+                        PointerInput::Release(PointerInput::kMouse, MousePixels(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID)
+                        PointerInput::Move(PointerInput::kMouse, MousePixels(e.motion.x, e.motion.y));
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    // Finger ids are large and arbitrary; the pointer system takes small ones from 0.
+                    int id = static_cast<int>(e.tfinger.fingerId & 0x3fffffff);
+                    Vec2 p(e.tfinger.x * Screen::Width(), (1.0f - e.tfinger.y) * Screen::Height());
+                    if (e.type == SDL_FINGERDOWN)
+                        PointerInput::Press(id, p);
+                    else if (e.type == SDL_FINGERMOTION)
+                        PointerInput::Move(id, p);
+                    else
+                        PointerInput::Release(id, p);
+                    break;
+                }
+                case SDL_TEXTINPUT:
+                    PointerInput::TypeText(e.text.text);
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                        PointerInput::PressKey(EditKey::Enter);
+                    if (e.key.keysym.sym == SDLK_BACKSPACE) PointerInput::PressKey(EditKey::Backspace);
+                    if (e.key.keysym.sym == SDLK_ESCAPE) PointerInput::PressKey(EditKey::Escape);
+                    break;
+                default:
+                    break;
             }
         }
         WriteKeyboardAxes();
@@ -128,8 +132,10 @@ public:
     /// Arrow keys and WASD steer too: while held they write the movement axes.
     void WriteKeyboardAxes() {
         const Uint8* k = SDL_GetKeyboardState(nullptr);
-        float h = (k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D] ? 1.0f : 0.0f) - (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A] ? 1.0f : 0.0f);
-        float v = (k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W] ? 1.0f : 0.0f) - (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S] ? 1.0f : 0.0f);
+        float h = (k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D] ? 1.0f : 0.0f) -
+                  (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A] ? 1.0f : 0.0f);
+        float v = (k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W] ? 1.0f : 0.0f) -
+                  (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S] ? 1.0f : 0.0f);
         bool held = h != 0 || v != 0;
         if (!held && !keysHeld_) return;  // leave the axes to the touch pad
         keysHeld_ = held;
@@ -147,4 +153,4 @@ private:
     bool keysHeld_ = false;
 };
 
-} // namespace engine
+}  // namespace engine

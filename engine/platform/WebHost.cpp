@@ -34,7 +34,9 @@ WebRun* g_run = nullptr;
 
 // Writes the in-memory file system's data folder through to the browser's storage.
 void SyncStorage() {
-    EM_ASM({ if (Module.posseSyncStorage) Module.posseSyncStorage(); });
+    EM_ASM({
+        if (Module.posseSyncStorage) Module.posseSyncStorage();
+    });
 }
 
 // Browsers start sound only from a user gesture, so the device opens on the first touch or click.
@@ -43,8 +45,14 @@ void StartAudio() {
     g_run->audioStarted = true;
     if (!AudioMixer::StartDevice()) Log::Warning("No sound device; playing silently");
 }
-EM_BOOL OnTouch(int, const EmscriptenTouchEvent*, void*) { StartAudio(); return EM_FALSE; }
-EM_BOOL OnMouse(int, const EmscriptenMouseEvent*, void*) { StartAudio(); return EM_FALSE; }
+EM_BOOL OnTouch(int, const EmscriptenTouchEvent*, void*) {
+    StartAudio();
+    return EM_FALSE;
+}
+EM_BOOL OnMouse(int, const EmscriptenMouseEvent*, void*) {
+    StartAudio();
+    return EM_FALSE;
+}
 
 void Step(void*) {
     WebRun& run = *g_run;
@@ -59,7 +67,7 @@ void Step(void*) {
     if (pending && !store.HasPendingChanges()) SyncStorage();  // written through on every flush
 }
 
-} // namespace
+}  // namespace
 
 int RunWeb(const HostOptions& options) {
     g_run = new WebRun(options);  // lives as long as the page
@@ -79,12 +87,14 @@ int RunWeb(const HostOptions& options) {
     emscripten_set_touchend_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnTouch);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnMouse);
     run.last = emscripten_get_now() / 1000.0;
-    EM_ASM({ if (Module.posseReady) Module.posseReady(); });
+    EM_ASM({
+        if (Module.posseReady) Module.posseReady();
+    });
     emscripten_set_main_loop_arg(Step, nullptr, 0, true);
     return 0;
 }
 
-} // namespace engine
+}  // namespace engine
 
 extern "C" {
 /// The page's hook for tests and tools: the run report of the world as it is now, as JSON.
