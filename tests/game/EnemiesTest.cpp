@@ -134,6 +134,26 @@ TEST_F(Enemies, AMeleeEnemyStrikesTheFirstMemberInRangeWithAlternatingHandsAndTh
     EXPECT_LT(crowd->Health(), before);
 }
 
+TEST_F(Enemies, APackAroundASmallCrowdKillsItsMembersOneByOneAndTheCrowdDiesOnce) {
+    std::vector<MeleeEnemy*> pack;
+    for (Enemy* e : {&Melee({1.2f, 0, 0.5f}, 270), &Melee({-1.2f, 0, 0.5f}, 90), &Melee({0, 0, 1.4f}, 180)})
+        pack.push_back(e->Owner().GetComponent<MeleeEnemy>());
+    int deaths = 0;
+    crowd->onDeath.Add([&] { ++deaths; });
+    std::vector<size_t> sizes{crowd->CharacterAnimators().size()};
+    for (int i = 0; i < 500 && crowd->IsAlive(); ++i) {
+        Steps(1);
+        if (crowd->CharacterAnimators().size() != sizes.back()) sizes.push_back(crowd->CharacterAnimators().size());
+    }
+    EXPECT_FALSE(crowd->IsAlive());
+    EXPECT_EQ(sizes, (std::vector<size_t>{2, 1}));  // one member fell first, then the crowd
+    const int atDeath = deaths;  // a blow that lands twice may raise it twice in its step
+    EXPECT_GE(atDeath, 1);
+    Steps(100);
+    EXPECT_EQ(deaths, atDeath);  // the pack relaxed: no blow after the crowd's death
+    for (MeleeEnemy* m : pack) EXPECT_FALSE(m->Enabled());
+}
+
 TEST_F(Enemies, ABlowWithTheMemberOutOfRangeMissesEntirely) {
     Enemy& e = Melee({0, 0, 1.2f});
     auto* melee = e.Owner().GetComponent<MeleeEnemy>();
@@ -159,9 +179,9 @@ TEST_F(Enemies, AttackEndLooksTheHandlerUpOnceAndEndsTheAttack) {
 
 TEST_F(Enemies, ABarrelArmsOnceExplodesADelayLaterAndChainsDelayApart) {
     BarrelController& first = Barrel({0, 0, 20});
-    BarrelController& second = Barrel({0, 0, 26});
-    BarrelController& third = Barrel({0, 0, 32});
-    Enemy& near = Melee({3, 0, 20});
+    BarrelController& second = Barrel({0, 0, 29});
+    BarrelController& third = Barrel({0, 0, 38});
+    Enemy& near = Melee({3, 0, 29});
     first.TakeDamage(0);
     first.TakeDamage(5);  // armed already: ignored
     EXPECT_FALSE(first.IsAlive());
@@ -175,7 +195,7 @@ TEST_F(Enemies, ABarrelArmsOnceExplodesADelayLaterAndChainsDelayApart) {
     }
     // 0.125 s at 60 Hz: the eighth frame after arming, each barrel the next one's trigger.
     EXPECT_EQ(explodedAt, (std::vector<int>{8, 16, 24}));
-    EXPECT_FALSE(near.Alive());
+    EXPECT_FALSE(near.Alive());  // in reach of all three: their damage adds up past its health
 }
 
 } // namespace

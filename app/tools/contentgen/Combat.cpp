@@ -151,13 +151,13 @@ Json Behaviour(const char* type, Json own) {
 }
 
 void WriteEnemies() {
-    Json melee = EnemyRoot("EnemyMelee", "animation/Enemy.controller.json", 60);
+    Json melee = EnemyRoot("EnemyMelee", "animation/Enemy.controller.json", 300);
     DropPistols(melee);
     melee["components"].push_back(Behaviour("Ostrane.Runtime.CharacterSystem.MeleeEnemy",
                                             {{"attackRange", 1.6}, {"playerMask", Json::array({"Player"})}}));
     WriteJson("templates/EnemyMelee.json", Json{{"root", melee}});
 
-    Json ranged = EnemyRoot("EnemyRanged", "animation/EnemyRanged.controller.json", 40);
+    Json ranged = EnemyRoot("EnemyRanged", "animation/EnemyRanged.controller.json", 200);
     Json pool = Json::array();
     for (int i = 0; i < kEnemyBullets; ++i) {
         const int id = kFirstEnemyBulletId + 4 * i;
@@ -211,12 +211,18 @@ void WriteCombatTemplates() {
 Json LevelFight(int& id, int level, float length) {
     // (kind, x, fraction of the straight road): melee 'm', ranged 'r', barrel 'b'.
     struct Spot { char kind; float x, at; };
+    // A lone enemy first, then packs: the aimer shoots one target at a time, so a pack reaches a
+    // small crowd and wears it down, while a crowd grown on the way shoots its way through. The
+    // barrels stand at the road's edge (a row across it would trap the crowd) within blast reach of
+    // a pack: three in a chain deal an enemy's whole health.
     static const std::vector<Spot> plans[3] = {
-        {{'m', 0.8f, 0.42f}, {'b', -1.9f, 0.62f}, {'m', -0.6f, 0.66f}, {'m', 1.0f, 0.7f}},
-        {{'m', -0.8f, 0.35f}, {'r', 1.2f, 0.55f}, {'b', 2.0f, 0.7f}, {'b', 2.0f, 0.74f}, {'m', 0.4f, 0.78f},
-         {'m', -1.0f, 0.8f}},
-        {{'m', 0.6f, 0.3f}, {'r', -1.2f, 0.45f}, {'m', -0.4f, 0.55f}, {'b', 1.9f, 0.66f}, {'b', -1.9f, 0.68f},
-         {'b', 1.9f, 0.7f}, {'m', 0.2f, 0.72f}, {'r', 1.0f, 0.85f}}};
+        {{'m', 0.8f, 0.42f}, {'b', -2.5f, 0.6f}, {'b', -2.5f, 0.625f}, {'b', -2.5f, 0.65f}, {'m', -1.2f, 0.68f},
+         {'m', 0.0f, 0.7f}, {'m', 1.2f, 0.68f}, {'m', 0.6f, 0.74f}, {'r', -1.5f, 0.8f}},
+        {{'m', -0.8f, 0.3f}, {'r', 1.2f, 0.45f}, {'b', 2.5f, 0.58f}, {'b', 2.5f, 0.61f}, {'m', 1.0f, 0.64f},
+         {'m', -1.0f, 0.66f}, {'m', 0.0f, 0.68f}, {'r', -1.5f, 0.74f}, {'m', 0.5f, 0.78f}},
+        {{'m', 0.6f, 0.25f}, {'r', -1.2f, 0.38f}, {'m', -0.4f, 0.48f}, {'b', 2.5f, 0.58f}, {'b', 2.5f, 0.6f},
+         {'b', 2.5f, 0.62f}, {'m', 0.2f, 0.64f}, {'m', -1.0f, 0.66f}, {'m', 1.0f, 0.66f}, {'r', 1.5f, 0.74f},
+         {'m', -0.5f, 0.78f}, {'m', 0.6f, 0.8f}, {'r', -1.4f, 0.85f}}};
     Json group = {{"id", id++}, {"name", "Fight"}};
     Json list = Json::array();
     for (const Spot& s : plans[std::clamp(level, 1, 3) - 1]) {
