@@ -43,8 +43,10 @@ long long PhysicsWorld::BulletAllocations() { return g_bulletAllocations.load(st
 PhysicsWorld::PhysicsWorld() {
     btAlignedAllocSetCustom(&CountingAlloc, &CountingFree);
     stack_.reserve(128);
-    found_.reserve(64);  // typical query and move neighbourhoods fit from the first step
-    scope_.reserve(64);
+    // Room for a query or a move inside a dense crowd from the first step (8 KiB each), so a
+    // crowd piling up later in a level does not grow them mid-step.
+    found_.reserve(1024);
+    scope_.reserve(1024);
     CreateDynamics();
 }
 

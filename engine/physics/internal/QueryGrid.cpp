@@ -71,7 +71,9 @@ void QueryGrid::Build(const std::vector<ColliderProxy*>& proxies) {
             for (int x = item.x0; x <= item.x1; ++x) ++starts_[static_cast<size_t>(z * cellsX_ + x) + 1];
     }
     for (size_t c = 1; c < starts_.size(); ++c) starts_[c] += starts_[c - 1];
-    if (entries_.capacity() < starts_.back()) entries_.reserve(2 * starts_.back());
+    // Small colliders span at most four cells: room for that from the first build on.
+    size_t room = std::max<size_t>(starts_.back(), 4 * items_.size());
+    if (entries_.capacity() < room) entries_.reserve(2 * room);
     entries_.resize(starts_.back());
     fill_.assign(starts_.begin(), starts_.end() - 1);
     for (uint32_t i = 0; i < items_.size(); ++i) {
