@@ -10,6 +10,7 @@
 #include "engine/platform/SdlWindow.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/KeyValueStore.h"
+#include "engine/services/VibrateControllerStandIn.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -79,6 +80,12 @@ int RunWeb(const HostOptions& options) {
         return 3;
     }
     Graphics::Attach(std::move(renderer));
+    // The browser's vibration interface turns the motor on and off, with no strength; effects and
+    // compositions play as on-off patterns.
+    VibratorCapabilities vibrator;
+    vibrator.hasVibrator = EM_ASM_INT({ return typeof navigator.vibrate == 'function' ? 1 : 0; }) != 0;
+    vibrator.hasAmplitudeControl = false;
+    VibrateControllerStandIn::SetCapabilities(vibrator);
     DeviceInfo::SetType(DeviceType::Handheld);
     DeviceInfo::SetGraphicsApiName(Graphics::ApiName());
     if (!run.host.Boot()) return 2;

@@ -4,7 +4,22 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine::services::internal {
+
+#ifdef __EMSCRIPTEN__
+// In the browser the motor is the phone's own, through the vibration interface: on or off, no
+// strength. Where the browser has no such interface nothing takes the command.
+ControllerRumble::~ControllerRumble() = default;
+
+bool ControllerRumble::Rumble(int amplitude, std::int64_t milliseconds) {
+    const auto ms = static_cast<int>(std::clamp<std::int64_t>(amplitude > 0 ? milliseconds : 0, 0, 0x7fffffff));
+    return EM_ASM_INT({ return typeof navigator.vibrate == 'function' && navigator.vibrate($0) ? 1 : 0; }, ms) != 0;
+}
+#else
 
 ControllerRumble::~ControllerRumble() {
     if (controller_ && SDL_WasInit(SDL_INIT_GAMECONTROLLER))
@@ -29,5 +44,7 @@ bool ControllerRumble::Rumble(int amplitude, std::int64_t milliseconds) {
     const auto duration = static_cast<Uint32>(std::clamp<std::int64_t>(milliseconds, 0, 0xFFFFFFFF));
     return SDL_GameControllerRumble(pad, level, level, duration) == 0;
 }
+
+#endif
 
 } // namespace engine::services::internal

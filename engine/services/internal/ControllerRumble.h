@@ -1,7 +1,7 @@
 #pragma once
 // Internal: the first attached game controller's rumble motors, through SDL. Does nothing when
 // SDL's game-controller subsystem is not initialised (headless runs, tests) or no controller is
-// attached.
+// attached. In the browser build it is the phone's vibration, through the browser.
 #include <cstdint>
 
 namespace engine::services::internal {
