@@ -31,8 +31,15 @@ web_target(SQLite::SQLite3 INCLUDES ${web_inc} LIBS ${web_lib}/libsqlite3.a)
 web_target(SDL2::SDL2 INCLUDES ${web_inc}/SDL2 LIBS ${web_lib}/libSDL2.a)
 web_target(PkgConfig::BULLET INCLUDES ${web_inc}/bullet
   LIBS ${web_lib}/libBulletSoftBody.a ${web_lib}/libBulletDynamics.a ${web_lib}/libBulletCollision.a ${web_lib}/libLinearMath.a)
-web_target(recast INCLUDES ${web_inc}/recastnavigation
-  LIBS ${web_lib}/libDetourCrowd.a ${web_lib}/libDetour.a ${web_lib}/libRecast.a)
+option(POSSE_WEB_COMPILE_ONLY "Compile the web sources without the page, where Recast/Detour was not built for the web" OFF)
+if(POSSE_WEB_COMPILE_ONLY)
+  # Recast/Detour's headers from Debian's native -dev package serve the compiler; nothing is linked.
+  find_path(POSSE_RECAST_HEADERS Recast.h PATHS /usr/include PATH_SUFFIXES recastnavigation NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  web_target(recast INCLUDES ${POSSE_RECAST_HEADERS})
+else()
+  web_target(recast INCLUDES ${web_inc}/recastnavigation
+    LIBS ${web_lib}/libDetourCrowd.a ${web_lib}/libDetour.a ${web_lib}/libRecast.a)
+endif()
 
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-compat)
 # Exceptions are caught (JSON parsing reports errors that way).
