@@ -40,26 +40,24 @@ const report = (page) => page.evaluate(() => window.posseRunReport());
 async function waitForState(page, state) {
   await page.waitForFunction((s) => window.posseRunReport().state === s, state, { timeout: 30_000 });
 }
-async function tap(page, p) {
-  await page.touchscreen.tap(p.x, p.y);
-  await page.waitForTimeout(300);
-}
-
-// One finger down, dragged up the screen and held, through the DevTools protocol's touch events.
-async function drag(page, from, dy, holdMs) {
+// One finger through the DevTools protocol's touch events: down at `from`, moved by `dy` CSS pixels
+// in ten steps, held, and lifted. A tap is a short hold with no move; each lasts several frames.
+async function touch(page, from, dy, holdMs) {
   const cdp = await page.context().newCDPSession(page);
-  const touch = (type, y) => cdp.send('Input.dispatchTouchEvent', {
+  const send = (type, y) => cdp.send('Input.dispatchTouchEvent', {
     type, touchPoints: type === 'touchEnd' ? [] : [{ x: from.x, y, id: 1 }],
   });
-  await touch('touchStart', from.y);
-  for (let i = 1; i <= 10; ++i) {
-    await touch('touchMove', from.y + (dy * i) / 10);
+  await send('touchStart', from.y);
+  for (let i = 1; dy && i <= 10; ++i) {
+    await send('touchMove', from.y + (dy * i) / 10);
     await page.waitForTimeout(30);
   }
   await page.waitForTimeout(holdMs);
-  await touch('touchEnd', from.y + dy);
+  await send('touchEnd', from.y + dy);
   await cdp.detach();
+  await page.waitForTimeout(300);
 }
+const tap = (page, p) => touch(page, p, 0, 100);
 
 test('the page loads to the menu with WebGL 2 and no console errors', async () => {
   const { context, page } = await phonePage(browser, phone);
@@ -81,7 +79,7 @@ test('a tap starts the level, a drag moves the crowd, and a won level survives a
   await waitForState(page, 'playing');
 
   const before = (await report(page)).crowd.position;
-  await drag(page, at(540, 700), -120, 1500);
+  await touch(page, at(540, 576), -60, 1500);  // the touch pad, pushed forward
   const moved = (await report(page)).crowd.position;
   const distance = Math.hypot(moved[0] - before[0], moved[2] - before[2]);
   assert.ok(distance > 0.5, `the crowd moved ${distance} m`);
