@@ -41,7 +41,9 @@ struct Particles {
     const char* material = kGlow;
 };
 
-Json ParticleObject(int id, const std::string& name, const Particles& p, vec3 position = vec3(0)) {
+/// A particle system object; `layer` must be one the gameplay camera draws.
+Json ParticleObject(int id, const std::string& name, const Particles& p, vec3 position = vec3(0),
+                    const char* layer = "Default") {
     Json emission = {{"rateOverTime", Constant(p.rate)}, {"rateOverDistance", Constant(p.rateOverDistance)}};
     if (p.burst > 0) emission["bursts"] = Json::array({{{"time", 0}, {"count", Constant(static_cast<float>(p.burst))}}});
     Json main = {{"duration", p.looping ? 1.0 : 0.3},
@@ -55,7 +57,7 @@ Json ParticleObject(int id, const std::string& name, const Particles& p, vec3 po
                  {"maxParticles", p.maxParticles}};
     Json fields = {{"main", main}, {"emission", emission}, {"shape", p.shape}, {"material", p.material}};
     if (!p.overLifetime.empty()) fields["overLifetime"] = p.overLifetime;
-    Json o = {{"id", id}, {"name", name}, {"layer", "Effects"}};
+    Json o = {{"id", id}, {"name", name}, {"layer", layer}};
     if (position != vec3(0)) o["position"] = J(position);
     o["components"] = Json::array({{{"type", "ParticleSystem"}, {"fields", fields}}});
     return o;
@@ -79,8 +81,9 @@ Json BulletObject(int id, const std::string& name, const char* type, Json fields
     trail.overLifetime = FadeOut(glow, glow);
     Json o = {{"id", id}, {"name", name}, {"layer", "Bullet"}};
     o["components"] = Json::array({{{"type", type}, {"fields", fields}}});
-    o["children"] = Json::array({ParticleObject(id + 1, "Fire", fire), ParticleObject(id + 2, "Body", body),
-                                 ParticleObject(id + 3, "Trail", trail)});
+    o["children"] = Json::array({ParticleObject(id + 1, "Fire", fire, vec3(0), "Bullet"),
+                                 ParticleObject(id + 2, "Body", body, vec3(0), "Bullet"),
+                                 ParticleObject(id + 3, "Trail", trail, vec3(0), "Bullet")});
     return o;
 }
 
