@@ -12,7 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
-#include <deque>
+#include <algorithm>
 #include <vector>
 
 namespace Ostrane::Runtime::WeaponSystem {
@@ -64,29 +64,34 @@ private:
     bool isInPool_ = false;
 };
 
+/// A ring of handles: taking and putting back never allocate; it grows (doubling) only when a
+/// bullet joins the circulation beyond its capacity.
 template <class Bullet> class BulletQueue {
 public:
-    size_t Count() const { return idle_.size(); }
+    size_t Count() const { return count_; }
     /// Queues the authored bullets in index order and makes each idle and owned by `weapon`.
     template <class Weapon> void Fill(const std::vector<engine::Ref<Bullet>>& pool, Weapon& weapon) {
+        if (count_ == 0) ring_.resize(std::max(ring_.size(), pool.size()));
         for (const auto& b : pool)
             if (Bullet* bullet = b.Get()) Add(*bullet, weapon);
     }
     template <class Weapon> void Add(Bullet& bullet, Weapon& weapon) {
-        idle_.push_back(&bullet);
+        Push(bullet);
         bullet.InitPool(weapon);
     }
     /// The head of the queue, or null when every bullet flies (destroyed ones drop out).
     Bullet* Take() {
-        while (!idle_.empty() && !idle_.front()) idle_.pop_front();
-        if (idle_.empty()) return nullptr;
-        Bullet* b = idle_.front().Get();
-        idle_.pop_front();
-        return b;
+        while (count_ > 0) {
+            Bullet* b = ring_[head_].Get();
+            head_ = (head_ + 1) % ring_.size();
+            --count_;
+            if (b) return b;
+        }
+        return nullptr;
     }
     void Put(Bullet& bullet) {
         bullet.PushHandler();
-        idle_.push_back(&bullet);
+        Push(bullet);
     }
     /// Places `bullet` on the muzzle, turned like it, and launches it.
     static void Launch(Bullet& bullet, const engine::Transform& muzzle) {
@@ -95,7 +100,19 @@ public:
     }
 
 private:
-    std::deque<engine::Ref<Bullet>> idle_;
+    void Push(Bullet& bullet) {
+        if (count_ == ring_.size()) {  // full: unroll into a larger ring, oldest first
+            std::vector<engine::Ref<Bullet>> grown(std::max<size_t>(4, ring_.size() * 2));
+            for (size_t i = 0; i < count_; ++i) grown[i] = ring_[(head_ + i) % ring_.size()];
+            ring_ = std::move(grown);
+            head_ = 0;
+        }
+        ring_[(head_ + count_) % ring_.size()] = &bullet;
+        ++count_;
+    }
+    std::vector<engine::Ref<Bullet>> ring_;
+    size_t head_ = 0;
+    size_t count_ = 0;
 };
 
 } // namespace Ostrane::Runtime::WeaponSystem
