@@ -2,6 +2,7 @@
 
 #include "Runtime/CharacterSystem/AttackEnd.h"
 #include "Runtime/CharacterSystem/MeleeEnemy.h"
+#include "Runtime/CharacterSystem/RangedEnemy.h"
 #include "Runtime/MeshUtility/SkinnedMeshRecolorable.h"
 
 #include "engine/animation/Animator.h"
@@ -152,6 +153,37 @@ TEST_F(Enemies, APackAroundASmallCrowdKillsItsMembersOneByOneAndTheCrowdDiesOnce
     Steps(100);
     EXPECT_EQ(deaths, atDeath);  // the pack relaxed: no blow after the crowd's death
     for (MeleeEnemy* m : pack) EXPECT_FALSE(m->Enabled());
+}
+
+struct RangeCase {
+    float sqrAttackRange, distance;
+    bool shoots;
+};
+
+TEST_F(Enemies, ARangedEnemyShootsOnlyWithinItsSquaredRangeAndStandsStillWhileShooting) {
+    const RangeCase cases[] = {{0, 1.5f, false}, {25, 4.8f, true}, {25, 5.5f, false}, {36, 5.5f, true}};
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.sqrAttackRange);
+        SCOPED_TRACE(c.distance);
+        engine::SceneObject& o = engine::CopyDormant(*engine::Templates::Load("templates/EnemyRanged.json"));
+        o.GetComponent<RangedEnemy>()->sqrAttackRange = c.sqrAttackRange;
+        const Vec3 crowdAt = crowd->GetTransform().Position();
+        o.GetTransform().SetPosition(crowdAt + Vec3(0, 0, c.distance));
+        o.GetTransform().SetEulerAngles({0, 90, 0});
+        engine::World::Get().Activate(o);
+        auto* ranged = o.GetComponent<RangedEnemy>();
+        Steps(3);
+        EXPECT_EQ(ranged->IsAttacking(), c.shoots);
+        if (c.shoots) {  // no slide, and facing the crowd's reference point
+            const Vec3 at = o.GetTransform().Position();
+            Steps(5);
+            EXPECT_LT(glm::distance(o.GetTransform().Position(), at), 1e-3f);
+            const Vec3 toCrowd = glm::normalize(crowd->GetTransform().Position() - at);
+            EXPECT_GT(glm::dot(o.GetTransform().Forward(), toCrowd), 0.99f);
+        }
+        engine::World::Get().Destroy(o);
+        Steps(1);
+    }
 }
 
 TEST_F(Enemies, ABlowWithTheMemberOutOfRangeMissesEntirely) {
