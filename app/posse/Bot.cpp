@@ -33,7 +33,11 @@ using State = GameManager::LevelState;
 constexpr int kFinger = 0;
 constexpr double kRetapSeconds = 1.0;     // a tap that changed nothing is tried again after this
 constexpr float kDetourMetres = 7.0f;     // bystanders this close are worth walking to
-constexpr float kCornerReached = 0.75f;   // a path corner this close counts as passed (m)
+// How far along the path the bot aims (m): as far as the members' follow point runs ahead of the
+// main member, so that point lands on the path and the members' agents walk it.
+constexpr float kLookAhead = 4.0f;
+constexpr double kStuckSeconds = 2.5;     // no metre of progress for this long: the crowd is stuck
+constexpr double kWiggleSeconds = 1.2;    // then it steers aside this long, as a player would
 
 bool IsBystander(engine::SceneObject& o) {
     auto* a = o.GetComponent<CharacterAnimator>();
@@ -87,9 +91,24 @@ engine::Button* ResultButton() {
     return nullptr;
 }
 
-/// Where to walk next: a bystander close by when one is near the way, else along the navmesh path
-/// to the finish.
-engine::Vec3 Goal(const engine::Vec3& at) {
+/// The point `kLookAhead` metres along the navmesh path from `at` to `to`; straight at `to` when
+/// there is no path. Aiming ahead along the path rounds corners instead of stalling on them.
+engine::Vec3 Along(const engine::Vec3& at, const engine::Vec3& to) {
+    std::vector<engine::Vec3> corners;
+    const auto& nav = engine::NavigationWorld::Get().Current();
+    if (!nav || !nav->FindPath(at, to, corners) || corners.empty()) return to;
+    engine::Vec3 from = at;
+    float left = kLookAhead;
+    for (const auto& c : corners) {
+        const float leg = glm::length(Flat(c - from));
+        if (leg >= left) return from + (c - from) * (left / leg);
+        left -= leg;
+        from = c;
+    }
+    return corners.back();
+}
+
+engine::Vec3 FinishPosition(const engine::Vec3& at) {
     engine::Vec3 finish = at + engine::Vec3(0, 0, 10);
     bool found = false;
     ForEachSceneObject([&](engine::SceneObject& o) {
@@ -98,17 +117,16 @@ engine::Vec3 Goal(const engine::Vec3& at) {
             found = true;
         }
     });
-    engine::Vec3 goal = finish;
-    std::vector<engine::Vec3> corners;
-    const auto& nav = engine::NavigationWorld::Get().Current();
-    if (nav && nav->FindPath(at, finish, corners))
-        for (const auto& c : corners)
-            if (glm::length(Flat(c - at)) > kCornerReached) {
-                goal = c;
-                break;
-            }
-    const engine::Vec3 way = Flat(goal - at);
+    return finish;
+}
+
+/// Where to walk next: toward a bystander close by when one is near the way, else toward the
+/// finish, along the navmesh path either way.
+engine::Vec3 Goal(const engine::Vec3& at) {
+    const engine::Vec3 onWay = Along(at, FinishPosition(at));
+    const engine::Vec3 way = Flat(onWay - at);
     float best = kDetourMetres;
+    const engine::SceneObject* pick = nullptr;
     ForEachSceneObject([&](engine::SceneObject& o) {
         if (!IsBystander(o)) return;
         const engine::Vec3 to = Flat(o.GetTransform().Position() - at);
@@ -116,10 +134,10 @@ engine::Vec3 Goal(const engine::Vec3& at) {
         // Not behind: a detour back costs more than the bystander brings.
         if (d < best && glm::dot(to, way) > -1.0f) {
             best = d;
-            goal = o.GetTransform().Position();
+            pick = &o;
         }
     });
-    return goal;
+    return pick ? Along(at, pick->GetTransform().Position()) : onWay;
 }
 
 } // namespace
@@ -162,6 +180,9 @@ bool Bot::Step(double now) {
 void Bot::OnLevelStarted(int level) {
     playing_ = true;
     levelStart_ = now_;
+    progressTime_ = now_;
+    wiggleUntil_ = -1;
+    wiggles_ = 0;
     LevelRecord r;
     r.level = level + 1;
     r.membersAtStart = Members();
@@ -174,6 +195,7 @@ void Bot::OnLevelFinished(bool win, int, int) {
     playing_ = false;
     Lift();
     LevelRecord& r = records_.back();
+    r.ended = true;
     r.won = win;
     r.seconds = now_ - levelStart_;
     r.membersAtEnd = Members();
@@ -181,12 +203,26 @@ void Bot::OnLevelFinished(bool win, int, int) {
     r.enemiesKilled = DeadEnemies() - deadEnemiesAtStart_;
 }
 
-void Bot::Steer(double) {
+void Bot::Steer(double now) {
     Character* crowd = Crowd();
     if (!crowd) return;
     engine::Transform& t = crowd->GetTransform();
-    const engine::Vec3 at = t.Position();
-    const engine::Vec3 way = Flat(Goal(at) - at);
+    // From the main member, whom the follow point runs ahead of (the crowd root trails it).
+    auto* main = crowd->CharacterAnimators().empty() ? nullptr : crowd->CharacterAnimators().front().Get();
+    const engine::Vec3 at = main ? main->GetTransform().Position() : t.Position();
+    engine::Vec3 way = Flat(Goal(at) - at);
+    if (glm::length(Flat(at - progressAt_)) > 1.0f) {
+        progressAt_ = at;
+        progressTime_ = now;
+    } else if (now - progressTime_ > kStuckSeconds) {
+        wiggleUntil_ = now + kWiggleSeconds;
+        ++wiggles_;
+        progressTime_ = now;
+    }
+    // Blocked: as a player would, to one side, then the other, then back a little, and on again.
+    static constexpr float kWiggleAngles[] = {70, -70, 180};
+    if (now < wiggleUntil_)
+        way = engine::math::AngleAxis(kWiggleAngles[wiggles_ % 3], engine::math::kUp) * way;
     const float length = glm::length(way);
     // The touch pad steers in the crowd's own frame: up on the screen is the crowd's forward.
     const engine::Vec3 local = t.InverseTransformDirection(length > 1e-3f ? way / length : engine::Vec3(0, 0, 1));
@@ -222,7 +258,7 @@ std::string Bot::Table() const {
                                   "members", "end", "recruited", "killed");
     for (const auto& r : records_)
         out += fmt::format("{:>5}  {:<7} {:>7.1f} {:>7} {:>5} {:>9} {:>6}\n", r.level,
-                           r.won ? "won" : r.timedOut ? "timeout" : "lost",
+                           !r.ended ? "playing" : r.won ? "won" : r.timedOut ? "timeout" : "lost",
                            r.seconds, r.membersAtStart, r.membersAtEnd, r.recruited, r.enemiesKilled);
     return out;
 }
@@ -231,6 +267,7 @@ nlohmann::ordered_json Bot::Report() const {
     nlohmann::ordered_json levels = nlohmann::ordered_json::array();
     for (const auto& r : records_)
         levels.push_back({{"level", r.level},
+                          {"ended", r.ended},
                           {"won", r.won},
                           {"timedOut", r.timedOut},
                           {"seconds", r.seconds},

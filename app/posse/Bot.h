@@ -17,6 +17,7 @@ namespace posse {
 
 struct LevelRecord {
     int level = 0;           ///< as the player counts it (1 is the first)
+    bool ended = false;      ///< false while the level still runs (the run stopped first)
     bool won = false;
     bool timedOut = false;   ///< the bot gave up on it (counted as lost)
     double seconds = 0;      ///< game time from the start of play to the end
@@ -61,6 +62,9 @@ private:
     int bystandersAtStart_ = 0, deadEnemiesAtStart_ = 0;
     bool pressed_ = false;
     engine::Vec2 padCenter_{0};
+    engine::Vec3 progressAt_{0};   // where the crowd last made a metre of progress, and when
+    double progressTime_ = 0, wiggleUntil_ = -1;
+    int wiggles_ = 0;
 };
 
 } // namespace posse

@@ -78,8 +78,8 @@ TEST_F(LevelLaunch, ALevelNumberPlaysThatLevelAndLoopsPastTheEndOfTheList) {
         int level;
         const char* scene;
     };
-    // The list holds three levels and loops from the second.
-    for (const Case& c : {Case{1, "Level_1"}, Case{2, "Level_2"}, Case{4, "Level_2"}, Case{5, "Level_3"}}) {
+    // The list holds twelve levels and loops from the fourth.
+    for (const Case& c : {Case{1, "Level_1"}, Case{12, "Level_12"}, Case{13, "Level_4"}, Case{22, "Level_4"}}) {
         engine::ResetRegistry::ResetAll();
         engine::DataDirectory::Set(dir.Path());
         engine::LogCapture log;

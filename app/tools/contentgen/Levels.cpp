@@ -68,6 +68,9 @@ struct LevelPlan {
     bool train = false;  // a train level: its own backdrop and a longer view
 };
 
+// Where along the straight road the force field stands, as a share of its length.
+constexpr float kPullAt = 0.38f;
+
 vec3 Heading(float yaw) { return vec3(std::sin(yaw * kPi / 180), 0, std::cos(yaw * kPi / 180)); }
 
 /// The route after the straight road: at each corner a turn trigger sets the crowd's heading and a
@@ -119,7 +122,7 @@ bool OnLegs(const LevelPlan& plan, vec3 p) {
 /// crates in a few colours (the same colours share one vertex stream).
 void FieldsAndPaintedProps(const LevelPlan& plan, Json& list) {
     const float L = plan.length;
-    const vec3 pull(-4.6f, 0, L * 0.38f);
+    const vec3 pull(-4.6f, 0, L * kPullAt);
     list.push_back(Place(g_id++, "ForceField", pull));
     for (vec3 offset : {vec3(1.6f, 0, 1.2f), vec3(-1.4f, 0, -1.0f), vec3(0.8f, 0, -1.7f)})
         list.push_back(Place(g_id++, "LooseCrate", pull + offset, offset.x * 20));
@@ -183,7 +186,23 @@ void WriteLevel(const LevelPlan& plan) {
     for (float z = 10; z < L - 10; z += dice.Range(7.5f, 11.0f), ++row) {
         rows.push_back(z);
         float x = dice.Range(-1.8f, 1.8f);
-        int kind = plan.wallEvery && row % plan.wallEvery == plan.wallEvery - 1 ? 4 : dice.Pick(4);
+        auto isWall = [&](int r) { return plan.wallEvery && r >= 0 && r % plan.wallEvery == plan.wallEvery - 1; };
+        auto wallSide = [](int r) { return r % 2 ? 1.0f : -1.0f; };
+        // Beside a wall the obstacle keeps to the wall's side, so the gap stays open for the crowd.
+        const bool besideWall = !isWall(row) && (isWall(row - 1) || isWall(row + 1));
+        if (besideWall) x = wallSide(isWall(row - 1) ? row - 1 : row + 1) * (0.9f + std::abs(x) * 0.5f);
+        int kind = isWall(row) ? 4 : dice.Pick(4);
+        if (besideWall && kind == 3) kind = 2;  // the crate-and-barrel pair straddles the middle
+        // The force field's loose crates lie at the road's left edge: rows beside them keep right
+        // and hold no wall, so the left lane stays open.
+        if (std::abs(z - L * kPullAt) < 6) {
+            x = std::abs(x) * 0.5f + 0.9f;
+            if (kind == 4 || kind == 3) kind = 2;
+        }
+        // Every row leaves one lane of 3 m or more, wide enough for a big crowd: single pieces
+        // stand off the middle, and pairs and clusters keep to one side.
+        const float lane = x < 0 ? -1.0f : 1.0f;  // the side the row's pieces keep to
+        if (kind == 0 || kind == 2) x = lane * (1.2f + std::abs(x) / 3);
         switch (kind) {
         case 0: {  // a crate, sometimes stacked
             Json c = MeshObject("Crate", "Crate", "Level", vec3(x, 0, z), vec3(0, dice.Range(-25, 25), 0));
@@ -195,8 +214,8 @@ void WriteLevel(const LevelPlan& plan) {
             break;
         }
         case 1:  // barrels in a cluster
-            for (int i = 0; i < 2 + dice.Pick(2); ++i) {
-                Json b = MeshObject("Barrel", "Barrel", "Level", vec3(x + i * 0.8f - 0.4f, 0, z + dice.Range(-0.4f, 0.4f)));
+            for (int i = 0; i < 2 + dice.Pick(2); ++i) {  // from the road's edge inward
+                Json b = MeshObject("Barrel", "Barrel", "Level", vec3(lane * (2.4f - i * 0.8f), 0, z + dice.Range(-0.4f, 0.4f)));
                 list.push_back(Obstacle(b, vec3(0.8f, 1.1f, 0.8f), vec3(0, 0.55f, 0)));
             }
             break;
@@ -206,23 +225,31 @@ void WriteLevel(const LevelPlan& plan) {
             break;
         }
         case 3: {  // a crate beside a barrel
-            Json c = MeshObject("Crate", "Crate", "Level", vec3(-x * 0.5f - 0.8f, 0, z), vec3(0, 12, 0));
+            Json c = MeshObject("Crate", "Crate", "Level", vec3(lane * 1.4f - 0.8f, 0, z), vec3(0, 12, 0));
             list.push_back(Obstacle(c, vec3(1, 1, 1), vec3(0, 0.5f, 0)));
-            Json b = MeshObject("Barrel", "Barrel", "Level", vec3(-x * 0.5f + 0.8f, 0, z + 0.3f));
+            Json b = MeshObject("Barrel", "Barrel", "Level", vec3(lane * 1.4f + 0.8f, 0, z + 0.3f));
             list.push_back(Obstacle(b, vec3(0.8f, 1.1f, 0.8f), vec3(0, 0.55f, 0)));
             break;
         }
         default: {  // a wall across one side of the road, leaving a gap
             float side = row % 2 ? 1.0f : -1.0f;
-            Json w = MeshObject("Wall", "Wall", "Level", vec3(side * 1.2f, 0, z));
+            Json w = MeshObject("Wall", "Wall", "Level", vec3(side * 1.8f, 0, z));  // a 2.8 m gap
             list.push_back(Obstacle(w, vec3(4, 1.1f, 0.5f), vec3(0, 0.55f, 0)));
             break;
         }
         }
     }
     // Animated props: rotators on the road, propellers on posts beside it.
+    // A rotator stands midway between two obstacle rows: its sweep and a row together would close
+    // the road to a crowd. No bystander waits where it sweeps.
+    std::vector<float> rotatorGaps;
     for (int i = 0; i < plan.rotators; ++i) {
-        float z = L * (i + 1) / (plan.rotators + 1) + 4;
+        const float wanted = L * (i + 1) / (plan.rotators + 1) + 4;
+        size_t gap = 0;
+        for (size_t k = 0; k + 1 < rows.size(); ++k)
+            if (std::abs((rows[k] + rows[k + 1]) / 2 - wanted) < std::abs((rows[gap] + rows[gap + 1]) / 2 - wanted)) gap = k;
+        const float z = rows.size() > 1 ? (rows[gap] + rows[gap + 1]) / 2 : wanted;
+        rotatorGaps.push_back(z);
         list.push_back(Place(g_id++, "Rotator", vec3(0, 0, z), dice.Range(0, 90)));
     }
     for (int i = 0; i < plan.propellers; ++i) {
@@ -259,6 +286,7 @@ void WriteLevel(const LevelPlan& plan) {
     waiting.push_back(Bystander(g_id++, vec3(0.6f, 0, 6.5f), 180));  // on the way: the first recruit comes free
     for (size_t i = 0; i + 1 < rows.size(); ++i) {
         const float z = (rows[i] + rows[i + 1]) / 2, x = i % 2 ? 1.4f : -1.4f;
+        if (std::find(rotatorGaps.begin(), rotatorGaps.end(), z) != rotatorGaps.end()) continue;
         waiting.push_back(Bystander(g_id++, vec3(x, 0, z), x > 0 ? 200.0f : 160.0f));
         if (i % 3 == 1) waiting.push_back(Bystander(g_id++, vec3(-x, 0, z + 0.6f), x > 0 ? 160.0f : 200.0f));
     }
@@ -272,9 +300,32 @@ void WriteLevel(const LevelPlan& plan) {
 } // namespace
 
 void WriteLevelScenes() {
-    WriteLevel({1, 70, 11u, "BlockMint", 0, 1, 1, {{90, 22}}});
-    WriteLevel({2, 85, 23u, "BlockOrange", 4, 1, 2, {{90, 20}, {0, 22}}, true});
-    WriteLevel({3, 100, 37u, "BlockBlue", 3, 2, 2, {{-90, 24}}});
+    // In play order, each a little harder: longer roads, more spinning props on the road, more
+    // turns; two train levels with their longer view. The first three teach the
+    // controls, so the endless loop after the last level starts at the fourth.
+    const std::vector<LevelPlan> plans = {
+        {1, 70, 11u, "BlockMint", 0, 1, 1, {{90, 22}}},
+        {2, 85, 23u, "BlockOrange", 4, 1, 2, {{90, 20}, {0, 22}}, true},
+        {3, 100, 37u, "BlockBlue", 3, 2, 2, {{-90, 24}}},
+        {4, 95, 41u, "BlockPink", 3, 1, 2, {{90, 18}, {0, 20}}},
+        {5, 100, 53u, "BlockYellow", 3, 2, 2, {{-90, 20}, {0, 18}}},
+        {6, 105, 61u, "BlockMint", 3, 2, 3, {{90, 16}, {0, 16}, {-90, 16}}, true},
+        {7, 110, 71u, "BlockOrange", 3, 2, 2, {{-90, 22}, {0, 14}, {90, 12}}},
+        {8, 115, 83u, "BlockBlue", 3, 3, 3, {{90, 20}, {0, 12}, {90, 10}, {0, 12}}},
+        {9, 120, 97u, "BlockPink", 3, 3, 2, {{-90, 18}, {0, 15}, {90, 30}, {0, 10}}},
+        {10, 130, 101u, "BlockYellow", 3, 3, 3, {{90, 24}, {0, 18}}, true},
+        {11, 140, 113u, "BlockMint", 3, 4, 3, {{-90, 16}, {0, 12}, {90, 28}, {0, 12}, {-90, 10}}},
+        {12, 150, 127u, "BlockBlue", 3, 4, 4, {{90, 20}, {0, 14}, {-90, 36}, {0, 14}, {90, 14}}},
+    };
+    constexpr int kLoopOffset = 3;
+    Json levels = Json::array();
+    for (const LevelPlan& plan : plans) {
+        WriteLevel(plan);
+        levels.push_back({{"type", "Pelkor.Core.Levels.LevelsSetting"},
+                          {"fields", {{"sceneName", "Level_" + std::to_string(plan.number)}}}});
+    }
+    WriteJson("data/Levels.json",
+              {{"type", "Pelkor.Core.Levels.LevelsData"}, {"fields", {{"loopOffset", kLoopOffset}, {"_levels", levels}}}});
 }
 
 } // namespace contentgen
