@@ -2,6 +2,7 @@
 
 #include "app/posse/CrowdRules.h"
 #include "app/posse/FieldValues.h"
+#include "app/posse/NavRules.h"
 
 #include "Runtime/LevelSystem/Level.h"
 
@@ -119,6 +120,7 @@ void CheckSceneRules(const SceneRulesInput& scene, ContentProblems& problems) {
             for (const auto& c : o.Components()) CheckComponent(scene.file, *c, problems);
         });
     CheckCrowdRules(scene.file, objects, scene.isLevel, problems);
+    if (scene.isLevel) CheckNavRules(scene.file, objects, problems);
     if (!scene.isLevel) return;
     auto count = [&](const std::vector<engine::SceneObject*>& found, const char* type, const char* what) {
         if (found.size() == 1) return;

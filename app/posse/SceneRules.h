@@ -6,7 +6,8 @@
 //     component names exists in the controller of the animator it drives, and every animation
 //     event the component listens for is raised by some clip of that controller;
 //   - no query mask of a component holds the "Default" layer (dead enemies move there);
-//   - the crowd, bystander, finish and search rules of CrowdRules.h.
+//   - the crowd, bystander, finish and search rules of CrowdRules.h, and in a level the navmesh
+//     rules of NavRules.h (the finish reachable from the crowd's start, enemies on the navmesh).
 #include "app/posse/ContentProblem.h"
 
 #include <string>

@@ -199,10 +199,12 @@ void WriteLevel(const LevelPlan& plan) {
             x = std::abs(x) * 0.5f + 0.9f;
             if (kind == 4 || kind == 3) kind = 2;
         }
-        // Every row leaves one lane of 3 m or more, wide enough for a big crowd: single pieces
-        // stand off the middle, and pairs and clusters keep to one side.
+        // On roads with walls every row leaves one lane of 3 m or more, wide enough for a big
+        // crowd: single pieces stand off the middle, and pairs and clusters keep to one side. (The
+        // first level, without walls, keeps its open layout.)
+        const bool keepToSide = plan.wallEvery > 0;
         const float lane = x < 0 ? -1.0f : 1.0f;  // the side the row's pieces keep to
-        if (kind == 0 || kind == 2) x = lane * (1.2f + std::abs(x) / 3);
+        if (keepToSide && (kind == 0 || kind == 2)) x = lane * (1.5f + std::abs(x) / 4);
         switch (kind) {
         case 0: {  // a crate, sometimes stacked
             Json c = MeshObject("Crate", "Crate", "Level", vec3(x, 0, z), vec3(0, dice.Range(-25, 25), 0));
@@ -215,7 +217,7 @@ void WriteLevel(const LevelPlan& plan) {
         }
         case 1:  // barrels in a cluster
             for (int i = 0; i < 2 + dice.Pick(2); ++i) {  // from the road's edge inward
-                Json b = MeshObject("Barrel", "Barrel", "Level", vec3(lane * (2.4f - i * 0.8f), 0, z + dice.Range(-0.4f, 0.4f)));
+                Json b = MeshObject("Barrel", "Barrel", "Level", vec3(keepToSide ? lane * (2.4f - i * 0.8f) : x + i * 0.8f - 0.4f, 0, z + dice.Range(-0.4f, 0.4f)));
                 list.push_back(Obstacle(b, vec3(0.8f, 1.1f, 0.8f), vec3(0, 0.55f, 0)));
             }
             break;
@@ -225,9 +227,9 @@ void WriteLevel(const LevelPlan& plan) {
             break;
         }
         case 3: {  // a crate beside a barrel
-            Json c = MeshObject("Crate", "Crate", "Level", vec3(lane * 1.4f - 0.8f, 0, z), vec3(0, 12, 0));
+            Json c = MeshObject("Crate", "Crate", "Level", vec3((keepToSide ? lane * 1.4f : -x * 0.5f) - 0.8f, 0, z), vec3(0, 12, 0));
             list.push_back(Obstacle(c, vec3(1, 1, 1), vec3(0, 0.5f, 0)));
-            Json b = MeshObject("Barrel", "Barrel", "Level", vec3(lane * 1.4f + 0.8f, 0, z + 0.3f));
+            Json b = MeshObject("Barrel", "Barrel", "Level", vec3((keepToSide ? lane * 1.4f : -x * 0.5f) + 0.8f, 0, z + 0.3f));
             list.push_back(Obstacle(b, vec3(0.8f, 1.1f, 0.8f), vec3(0, 0.55f, 0)));
             break;
         }
@@ -274,6 +276,22 @@ void WriteLevel(const LevelPlan& plan) {
     FieldsAndPaintedProps(plan, list);
     // The turns after the straight road, and the finish at the end of the last leg.
     Json route = Route(plan, list);
+    // The fight's enemies stand on the navmesh: no obstacle where one waits.
+    Json fight = LevelFight(g_id, plan.number, L);
+    Json clear = Json::array();
+    for (const Json& piece : list) {
+        bool onSpot = false;
+        const std::string text = piece.dump();
+        if (piece.contains("position") &&
+            (text.find("NavWalkable") != std::string::npos || text.find("Rotator.json") != std::string::npos))
+            for (const Json& spot : fight["children"]) {
+                const float dx = piece["position"][0].get<float>() - spot["position"][0].get<float>();
+                const float dz = piece["position"][2].get<float>() - spot["position"][2].get<float>();
+                onSpot = onSpot || dx * dx + dz * dz < 1.6f * 1.6f;
+            }
+        if (!onSpot) clear.push_back(piece);
+    }
+    list = clear;
     props["children"] = list;
     objects.push_back(props);
     objects.push_back(route);
@@ -292,7 +310,7 @@ void WriteLevel(const LevelPlan& plan) {
     }
     people["children"] = waiting;
     objects.push_back(people);
-    objects.push_back(LevelFight(g_id, plan.number, L));
+    objects.push_back(fight);
 
     WriteJson("scenes/Level_" + std::to_string(plan.number) + ".json", {{"objects", objects}});
 }
@@ -312,7 +330,7 @@ void WriteLevelScenes() {
         {6, 105, 61u, "BlockMint", 3, 2, 3, {{90, 16}, {0, 16}, {-90, 16}}, true},
         {7, 110, 71u, "BlockOrange", 3, 2, 2, {{-90, 22}, {0, 14}, {90, 12}}},
         {8, 115, 83u, "BlockBlue", 3, 3, 3, {{90, 20}, {0, 12}, {90, 10}, {0, 12}}},
-        {9, 120, 97u, "BlockPink", 3, 3, 2, {{-90, 18}, {0, 15}, {90, 30}, {0, 10}}},
+        {9, 120, 97u, "BlockPink", 3, 3, 2, {{-90, 18}, {0, 16}, {90, 14}, {0, 12}}},
         {10, 130, 101u, "BlockYellow", 3, 3, 3, {{90, 24}, {0, 18}}, true},
         {11, 140, 113u, "BlockMint", 3, 4, 3, {{-90, 16}, {0, 12}, {90, 28}, {0, 12}, {-90, 10}}},
         {12, 150, 127u, "BlockBlue", 3, 4, 4, {{90, 20}, {0, 14}, {-90, 36}, {0, 14}, {90, 14}}},
