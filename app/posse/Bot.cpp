@@ -7,7 +7,9 @@
 #include "Game/Window_Result.h"
 #include "Runtime/CharacterSystem/Character.h"
 #include "Runtime/CharacterSystem/CharacterAnimator.h"
+#include "Runtime/CharacterSystem/BarrelController.h"
 #include "Runtime/LevelSystem/FinishTrigger.h"
+#include "Runtime/WeaponSystem/Bullet.h"
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -53,6 +55,14 @@ int Bystanders() {
 int DeadEnemies() {
     int n = 0;
     ForEachSceneObject([&](engine::SceneObject& o) { n += o.CompareTag("Enemy") && o.Layer() == 0; });
+    return n;
+}
+
+int BarrelsGone() {
+    int n = 0;
+    ForEachSceneObject([&](engine::SceneObject& o) {
+        if (auto* b = o.GetComponent<Ostrane::Runtime::CharacterSystem::BarrelController>()) n += !b->IsAlive();
+    });
     return n;
 }
 
@@ -167,6 +177,7 @@ bool Bot::Step(double now) {
             return false;
         }
         Steer(now);
+        CountShots();
         break;
     case State::Won:
     case State::Lost:
@@ -189,6 +200,19 @@ void Bot::OnLevelStarted(int level) {
     records_.push_back(r);
     bystandersAtStart_ = Bystanders();
     deadEnemiesAtStart_ = DeadEnemies();
+    barrelsGoneAtStart_ = BarrelsGone();
+    bulletIdle_.clear();
+}
+
+void Bot::CountShots() {
+    // A bullet leaving its weapon's pool is a shot, as a player sees one fly.
+    ForEachSceneObject([&](engine::SceneObject& o) {
+        auto* bullet = o.GetComponent<Ostrane::Runtime::WeaponSystem::Bullet>();
+        if (!bullet) return;
+        auto [it, fresh] = bulletIdle_.try_emplace(bullet->GetInstanceID(), bullet->isInPool());
+        if (!fresh && it->second && !bullet->isInPool()) ++records_.back().shotsFired;
+        it->second = bullet->isInPool();
+    });
 }
 
 void Bot::OnLevelFinished(bool win, int, int) {
@@ -201,6 +225,7 @@ void Bot::OnLevelFinished(bool win, int, int) {
     r.membersAtEnd = Members();
     r.recruited = bystandersAtStart_ - Bystanders();
     r.enemiesKilled = DeadEnemies() - deadEnemiesAtStart_;
+    r.barrelsSetOff = BarrelsGone() - barrelsGoneAtStart_;
 }
 
 void Bot::Steer(double now) {
@@ -254,12 +279,13 @@ void Bot::Tap(engine::Vec2 at, double now) {
 }
 
 std::string Bot::Table() const {
-    std::string out = fmt::format("{:>5}  {:<7} {:>7} {:>7} {:>5} {:>9} {:>6}\n", "level", "result", "seconds",
-                                  "members", "end", "recruited", "killed");
+    std::string out = fmt::format("{:>5}  {:<7} {:>7} {:>7} {:>5} {:>9} {:>6} {:>7} {:>6}\n", "level", "result",
+                                  "seconds", "members", "end", "recruited", "killed", "barrels", "shots");
     for (const auto& r : records_)
-        out += fmt::format("{:>5}  {:<7} {:>7.1f} {:>7} {:>5} {:>9} {:>6}\n", r.level,
+        out += fmt::format("{:>5}  {:<7} {:>7.1f} {:>7} {:>5} {:>9} {:>6} {:>7} {:>6}\n", r.level,
                            !r.ended ? "playing" : r.won ? "won" : r.timedOut ? "timeout" : "lost",
-                           r.seconds, r.membersAtStart, r.membersAtEnd, r.recruited, r.enemiesKilled);
+                           r.seconds, r.membersAtStart, r.membersAtEnd, r.recruited, r.enemiesKilled, r.barrelsSetOff,
+                           r.shotsFired);
     return out;
 }
 
@@ -274,7 +300,9 @@ nlohmann::ordered_json Bot::Report() const {
                           {"membersAtStart", r.membersAtStart},
                           {"membersAtEnd", r.membersAtEnd},
                           {"recruited", r.recruited},
-                          {"enemiesKilled", r.enemiesKilled}});
+                          {"enemiesKilled", r.enemiesKilled},
+                          {"barrelsSetOff", r.barrelsSetOff},
+                          {"shotsFired", r.shotsFired}});
     return {{"levels", levels}, {"gaveUp", gaveUp_}};
 }
 

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace posse {
@@ -24,6 +25,8 @@ struct LevelRecord {
     int membersAtStart = 0, membersAtEnd = 0;
     int recruited = 0;       ///< bystanders who joined
     int enemiesKilled = 0;
+    int barrelsSetOff = 0;
+    int shotsFired = 0;      ///< the crowd's bullets launched
 };
 
 class Bot {
@@ -40,7 +43,8 @@ public:
 
     const std::vector<LevelRecord>& Records() const { return records_; }
     bool GaveUp() const { return gaveUp_; }
-    /// The per-level table: level, result, seconds, members at start and end, recruited, killed.
+    /// The per-level table: level, result, seconds, members at start and end, recruited, killed,
+    /// barrels set off, shots fired.
     std::string Table() const;
     /// The run report's "bot" section: the same figures per level, and whether it gave up.
     nlohmann::ordered_json Report() const;
@@ -52,6 +56,7 @@ private:
     void OnLevelStarted(int level);
     void OnLevelFinished(bool win, int place, int level);
     void Steer(double now);
+    void CountShots();
     void Lift();
     void Tap(engine::Vec2 at, double now);
 
@@ -59,7 +64,8 @@ private:
     std::vector<LevelRecord> records_;
     bool playing_ = false, gaveUp_ = false;
     double levelStart_ = 0, lastTap_ = -10, now_ = 0;
-    int bystandersAtStart_ = 0, deadEnemiesAtStart_ = 0;
+    int bystandersAtStart_ = 0, deadEnemiesAtStart_ = 0, barrelsGoneAtStart_ = 0;
+    std::unordered_map<int, bool> bulletIdle_;  // by instance id: whether it was in its pool last frame
     bool pressed_ = false;
     engine::Vec2 padCenter_{0};
     engine::Vec3 progressAt_{0};   // where the crowd last made a metre of progress, and when

@@ -44,6 +44,7 @@ TEST(Bot, TapsTheMenuAndDrivesTheCrowdUpTheRoadThroughTheTouchPad) {
     ASSERT_EQ(bot.Records().size(), 1u);
     EXPECT_EQ(bot.Records()[0].level, 1);
     EXPECT_TRUE(dragged);
+    EXPECT_GT(bot.Records()[0].shotsFired, 0);  // the first fight comes before twenty seconds
     auto* crowd = LevelBuilder::Instance()->Character().Get();
     ASSERT_TRUE(crowd);
     EXPECT_GT(crowd->GetTransform().Position().z - startZ, 15.0f);
