@@ -36,6 +36,7 @@ struct Search {
 };
 const Search kSearches[] = {
     {"Ostrane.Runtime.CharacterSystem.CharacterAimer", "enemyMask", Search::Damageable, true},
+    {"Ostrane.Runtime.CharacterSystem.BarrelController", "enemyMask", Search::Damageable, false},
     // The finish's search expects the "Player" tag, which bystanders on the members' layer gain only
     // when recruited: what matters there is that none waits inside the sphere (CheckFinishes).
 };

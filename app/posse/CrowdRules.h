@@ -6,7 +6,7 @@
 //     first member the camera anchors;
 //   - no bystander waits inside a finish sphere (it would be "found" there);
 //   - every collider on a layer a search looks at carries what that search expects (a damageable
-//     for the crowd's aimer, the "Player" tag for the finish), and no ragdoll collider lies on a
+//     for the crowd's aimer and a barrel's blast), and no ragdoll collider lies on a
 //     layer the crowd's searches look at.
 #include "app/posse/ContentProblem.h"
 
