@@ -14,4 +14,5 @@ report=$(printf '%s\n' $files | xargs clang-format-14 --style=file --dry-run --W
   exit 0
 }
 echo "$report" | grep -oE '^[^:]+\.(h|cpp):' | tr -d ':' | sort -u | sed 's/^/not formatted: /'
+echo "fix with: clang-format-14 -i FILE... (or: git ls-files '*.h' '*.cpp' | xargs clang-format-14 -i)"
 exit 1
