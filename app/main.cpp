@@ -5,8 +5,8 @@
 
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Host.h"
-#include "engine/platform/SanitizerDefaults.h"
 #include "engine/platform/RunReport.h"
+#include "engine/platform/SanitizerDefaults.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -79,7 +79,7 @@ static void BM_AnimatorsPerFixedStep(benchmark::State& state) {
     for (Gunman* g : gunmen) eventsBefore += g->events;
     for (auto _ : state) {
         long long before = bench::Allocations();
-        World::Get().Tick(0.02);  // one fixed step
+        World::Get().Tick(0.02); // one fixed step
         allocs += bench::Allocations() - before;
         ++steps;
     }

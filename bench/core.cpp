@@ -27,7 +27,7 @@ void Populate(int count) {
         o.GetTransform().SetParent(&root.GetTransform());
         o.AddComponent<Spinner>().target = &o.GetTransform();
     }
-    for (int i = 0; i < 3; ++i) World::Get().Tick(0.02);  // warm: starts done, vectors sized
+    for (int i = 0; i < 3; ++i) World::Get().Tick(0.02); // warm: starts done, vectors sized
 }
 } // namespace
 
@@ -36,7 +36,7 @@ static void BM_FrameLoop(benchmark::State& state) {
     long long allocs = 0, frames = 0;
     for (auto _ : state) {
         long long before = bench::Allocations();
-        World::Get().Tick(0.02);  // one fixed step and a frame
+        World::Get().Tick(0.02); // one fixed step and a frame
         allocs += bench::Allocations() - before;
         ++frames;
     }

@@ -75,7 +75,7 @@ void RunFight(benchmark::State& state, int members, int enemies, int bullets) {
               {Random::Range(-20.0f, 20.0f), 0, Random::Range(12.0f, 90.0f)}, 180);
     auto forward = std::make_shared<VirtualAxis>("Vertical");
     VirtualAxes::Register(forward);
-    forward->Update(1);  // walk ahead, into the enemies
+    forward->Update(1); // walk ahead, into the enemies
     BulletFeeder feed;
     if (bullets > 0) {
         feed = {Live<Ostrane::Runtime::WeaponSystem::DualWeapon>(), Live<Ostrane::Runtime::WeaponSystem::EnemyWeapon>(),
@@ -83,8 +83,8 @@ void RunFight(benchmark::State& state, int members, int enemies, int bullets) {
     }
     const double dt = Time::FixedDeltaTime();
     {
-        LogCapture quiet;  // the queues grow to the bullets in flight while warming up, each time logged
-        for (int i = 0; i < (bullets > 0 ? 300 : 150); ++i) {  // warm, into the fight, queues full size
+        LogCapture quiet; // the queues grow to the bullets in flight while warming up, each time logged
+        for (int i = 0; i < (bullets > 0 ? 300 : 150); ++i) { // warm, into the fight, queues full size
             feed.Step();
             World::Get().Tick(dt);
         }
@@ -98,7 +98,7 @@ void RunFight(benchmark::State& state, int members, int enemies, int bullets) {
         long long before = bench::Allocations();
         double t0 = ThreadSeconds();
         feed.Step();
-        World::Get().Tick(dt);  // one fixed step (no renderer attached)
+        World::Get().Tick(dt); // one fixed step (no renderer attached)
         seconds += ThreadSeconds() - t0;
         allocs += bench::Allocations() - before;
         ++steps;
@@ -117,7 +117,8 @@ void BM_CombatFixedStep(benchmark::State& state) {
 BENCHMARK(BM_CombatFixedStep)->Args({100, 40})->Args({500, 200})->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 void BM_CombatWithBullets(benchmark::State& state) {
-    RunFight(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    RunFight(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+             static_cast<int>(state.range(2)));
 }
 BENCHMARK(BM_CombatWithBullets)
     ->Args({125, 50, 500})

@@ -55,7 +55,7 @@ void Run(benchmark::State& state, bool render) {
     }
     Steering steering;
     const double dt = Time::FixedDeltaTime();
-    for (int i = 0; i < 300; ++i) {  // warm: every state and buffer has been through once
+    for (int i = 0; i < 300; ++i) { // warm: every state and buffer has been through once
         steering.Step(dt);
         World::Get().Tick(dt);
     }
@@ -63,7 +63,7 @@ void Run(benchmark::State& state, bool render) {
     for (auto _ : state) {
         steering.Step(dt);
         long long before = bench::Allocations();
-        World::Get().Tick(dt);  // one fixed step (and, rendering, one frame)
+        World::Get().Tick(dt); // one fixed step (and, rendering, one frame)
         allocs += bench::Allocations() - before;
         ++steps;
     }

@@ -20,7 +20,7 @@ namespace {
 void BM_LoadLevel(benchmark::State& state) {
     Content::SetRoot(POSSE_CONTENT_DIR);
     ProjectSettings::Load();
-    LogCapture quiet;  // without the boot scene the crowd finds no level builder to register with
+    LogCapture quiet; // without the boot scene the crowd finds no level builder to register with
     const std::string scene = "Level_" + std::to_string(state.range(0));
     for (auto _ : state) {
         if (!SceneManager::LoadSceneNow(scene)) state.SkipWithError("the level does not load");

@@ -2,17 +2,17 @@
 // characters, 2,000 particles, a canvas-sized 2D list) and drawing it with the GLES renderer
 // offscreen. Counters: draws in the list, GL draw calls, allocations per built frame (expected 0
 // once warm), resident memory growth of the host's offscreen path (expected about 0).
+#include "engine/graphics/Graphics.h"
 #include "AllocCounter.h"
 #include "engine/core/Core.h"
 #include "engine/graphics/GpuRenderer.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Offscreen.h"
 #include "tests/fixtures/graphics/RenderScenes.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 using namespace engine;
 
@@ -82,7 +82,7 @@ void BM_BuildFrame(benchmark::State& state) {
     render::Frame frame;
     int n = 0;
     Animate(scene, n);
-    builder.Build(frame);  // warm the buffers
+    builder.Build(frame); // warm the buffers
     long long allocs = 0;
     for (auto _ : state) {
         Animate(scene, ++n);
@@ -95,7 +95,8 @@ void BM_BuildFrame(benchmark::State& state) {
     }
     state.counters["draws"] = static_cast<double>(frame.DrawCount());
     state.counters["bones"] = static_cast<double>(frame.bones.size());
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
     ResetRegistry::ResetAll();
 }
 BENCHMARK(BM_BuildFrame)->Unit(benchmark::kMicrosecond);
@@ -113,7 +114,7 @@ void BM_BuildAndSubmitFrame(benchmark::State& state) {
     render::FrameBuilder builder;
     render::Frame frame;
     int n = 0;
-    for (int i = 0; i < 3; ++i) {  // warm: buffers uploaded and sized
+    for (int i = 0; i < 3; ++i) { // warm: buffers uploaded and sized
         Animate(scene, ++n);
         SubmitCanvas(scene);
         builder.Build(frame);
@@ -124,10 +125,10 @@ void BM_BuildAndSubmitFrame(benchmark::State& state) {
     ctx->ReadPixels(img);
     long long allocs = 0;
     for (auto _ : state) {
-        state.PauseTiming();  // the scene's own animation and UI are not the renderer's
+        state.PauseTiming(); // the scene's own animation and UI are not the renderer's
         Animate(scene, ++n);
         SubmitCanvas(scene);
-        ctx->ReadPixels(img);  // the previous frame is done: measure this one alone
+        ctx->ReadPixels(img); // the previous frame is done: measure this one alone
         state.ResumeTiming();
         long long before = bench::Allocations();
         builder.Build(frame);
@@ -139,7 +140,8 @@ void BM_BuildAndSubmitFrame(benchmark::State& state) {
     }
     state.counters["glDrawCalls"] = renderer->Stats().drawCalls;
     state.counters["triangles"] = renderer->Stats().triangles;
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
     ctx->MakeCurrent();
     renderer.reset();
     ctx.reset();
@@ -165,7 +167,7 @@ void BM_FinishedFrameOffscreen(benchmark::State& state) {
         SubmitCanvas(scene);
         builder.Build(frame);
         renderer->Render(frame);
-        ctx->ReadPixels(img);  // waits for the frame: its whole time is in the measure
+        ctx->ReadPixels(img); // waits for the frame: its whole time is in the measure
         render::Draw2D::Current().Clear();
     }
     state.counters["glDrawCalls"] = renderer->Stats().drawCalls;

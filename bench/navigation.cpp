@@ -24,7 +24,8 @@ void* CountedRecastAlloc(size_t size, rcAllocHint) {
     bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size);
 }
-const bool g_hooks = (dtAllocSetCustom(CountedDetourAlloc, std::free), rcAllocSetCustom(CountedRecastAlloc, std::free), true);
+const bool g_hooks =
+    (dtAllocSetCustom(CountedDetourAlloc, std::free), rcAllocSetCustom(CountedRecastAlloc, std::free), true);
 
 constexpr float kLength = 200, kWidth = 20;
 constexpr int kCrates = 60;
@@ -32,8 +33,8 @@ constexpr float kFrame = 1.0f / 60;
 
 struct Chase {
     NavMeshAgent* agent;
-    float lane;     // z of its target
-    float heading;  // +1 toward the far end, -1 back
+    float lane;    // z of its target
+    float heading; // +1 toward the far end, -1 back
 };
 
 // The level with `count` agents spread along it, each chasing a point that runs ahead of it.
@@ -41,7 +42,7 @@ std::vector<Chase> Populate(int count) {
     World::Get().Reset();
     navtest::CorridorLevel(kLength, kWidth, kCrates);
     navtest::Surface();
-    World::Get().Tick(kFrame);  // builds the navmesh
+    World::Get().Tick(kFrame); // builds the navmesh
     std::vector<Chase> chases;
     for (int i = 0; i < count; ++i) {
         float x = 5 + (i % 60) * 3.0f, z = -8 + (i / 60) * 4.0f;
@@ -63,7 +64,7 @@ void Steer(std::vector<Chase>& chases) {
 
 static void BM_AgentsUpdate(benchmark::State& state) {
     auto chases = Populate(static_cast<int>(state.range(0)));
-    for (int i = 0; i < 120; ++i) {  // warm: agents placed, paths planned, crowd sized
+    for (int i = 0; i < 120; ++i) { // warm: agents placed, paths planned, crowd sized
         Steer(chases);
         World::Get().Tick(kFrame);
     }

@@ -104,7 +104,7 @@ static void BM_ControllersMovingPerStep(benchmark::State& state) {
         walkers.push_back(&cc);
     }
     Time::State().deltaTime = 0.02f;
-    for (int i = 0; i < 3; ++i)  // warm: shapes built, scratch sized
+    for (int i = 0; i < 3; ++i) // warm: shapes built, scratch sized
         for (auto* cc : walkers) cc->Move(Physics::Gravity() * 0.02f);
     long long allocs = 0, steps = 0, bulletAllocs = 0;
     float dir = 1;
@@ -139,7 +139,7 @@ static void BM_StepWithBodiesAndTriggers(benchmark::State& state) {
         s.SetRadius(3);
         s.SetTrigger(true);
     }
-    for (int i = 0; i < 300; ++i) World::Get().Tick(0.02);  // settle, so the pair caches are warm
+    for (int i = 0; i < 300; ++i) World::Get().Tick(0.02); // settle, so the pair caches are warm
     long long allocs = 0, steps = 0;
     for (auto _ : state) {
         long long before = AllAllocations();

@@ -14,15 +14,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <vector>
 
 namespace {
 
 constexpr int kWarmSteps = 50;
-constexpr int kMeasuredSteps = 200;  // 4 s of play: the crowd walks 12 m and meets the enemies
+constexpr int kMeasuredSteps = 200; // 4 s of play: the crowd walks 12 m and meets the enemies
 
 struct Runs {
     std::vector<double> microsPerStep;
@@ -66,7 +66,12 @@ void BM_CrowdWorkload(benchmark::State& state) {
     r.hits = w.hits;
     r.digest = w.Digest();
 }
-BENCHMARK(BM_CrowdWorkload)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Iterations(kMeasuredSteps)
+BENCHMARK(BM_CrowdWorkload)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(800)
+    ->Iterations(kMeasuredSteps)
     ->Unit(benchmark::kMicrosecond);
 
 double Median(std::vector<double> v) {
@@ -78,10 +83,11 @@ double Median(std::vector<double> v) {
 void PrintSummary() {
     for (auto& [n, r] : g_runs) {
         auto [lo, hi] = std::minmax_element(r.microsPerStep.begin(), r.microsPerStep.end());
-        std::printf("W(N) n=%d runs=%zu us_per_step_median=%.1f min=%.1f max=%.1f allocs_per_step=%.4f hits=%lld "
-                    "digest=%016llx\n",
-                    n, r.microsPerStep.size(), Median(r.microsPerStep), *lo, *hi, r.allocsPerStep, r.hits,
-                    static_cast<unsigned long long>(r.digest));
+        std::printf(
+            "W(N) n=%d runs=%zu us_per_step_median=%.1f min=%.1f max=%.1f allocs_per_step=%.4f hits=%lld "
+            "digest=%016llx\n",
+            n, r.microsPerStep.size(), Median(r.microsPerStep), *lo, *hi, r.allocsPerStep, r.hits,
+            static_cast<unsigned long long>(r.digest));
     }
     if (g_runs.count(100) && g_runs.count(400))
         std::printf("W(N) growth_100_to_400=%.2f\n",

@@ -57,11 +57,9 @@ void AnalyticsReport(benchmark::State& state) {
     settings.maxStoredEvents = 1 << 30;
     engine::Analytics sdk(settings); // no endpoint: measures the local write alone
     for (auto _ : state)
-        sdk.ReportEvent("level_finish", {{"level_number", 3},
-                                         {"level_name", "Level_3"},
-                                         {"result", "Won"},
-                                         {"time", 12},
-                                         {"level_random", false}});
+        sdk.ReportEvent(
+            "level_finish",
+            {{"level_number", 3}, {"level_name", "Level_3"}, {"result", "Won"}, {"time", 12}, {"level_random", false}});
 }
 BENCHMARK(AnalyticsReport)->Unit(benchmark::kMicrosecond);
 

@@ -11,8 +11,15 @@ namespace {
 
 using namespace engine;
 
-struct Counter : Component, PointerDownReceiver, PointerUpReceiver, PointerClickReceiver, DragReceiver,
-                 BeginDragReceiver, EndDragReceiver, PointerEnterReceiver, PointerExitReceiver {
+struct Counter : Component,
+                 PointerDownReceiver,
+                 PointerUpReceiver,
+                 PointerClickReceiver,
+                 DragReceiver,
+                 BeginDragReceiver,
+                 EndDragReceiver,
+                 PointerEnterReceiver,
+                 PointerExitReceiver {
     int events = 0;
     void OnPointerDown(PointerData&) override { ++events; }
     void OnPointerUp(PointerData&) override { ++events; }
@@ -99,7 +106,8 @@ void BM_Raycast200Graphics(benchmark::State& state) {
         benchmark::DoNotOptimize(PointerRouter::Raycast({30.0f + (n % 20) * 53, 120}, hit));
         ++n;
     }
-    state.counters["allocs_per_raycast"] = static_cast<double>(static_cast<uint64_t>(bench::Allocations()) - before) / static_cast<double>(n);
+    state.counters["allocs_per_raycast"] =
+        static_cast<double>(static_cast<uint64_t>(bench::Allocations()) - before) / static_cast<double>(n);
     ResetRegistry::ResetAll();
 }
 BENCHMARK(BM_Raycast200Graphics);

@@ -6,13 +6,13 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/scene/Content.h"
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #ifndef POSSE_CONTENT_DIR
 #define POSSE_CONTENT_DIR "content"
@@ -53,8 +53,6 @@ inline std::string WriteContent(const std::string& name, const uint8_t* data, si
     return "fuzz/" + name;
 }
 
-inline std::string_view Text(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view Text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 } // namespace fuzzing

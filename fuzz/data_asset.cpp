@@ -22,5 +22,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!asset && error.empty()) __builtin_trap();
         if (asset) (void)engine::DataAssets::ToJson(*asset);
     }
-    return 0;  // nothing to reset: data assets are built outside the world, and content files never change
+    return 0; // nothing to reset: data assets are built outside the world, and content files never change
 }

@@ -18,8 +18,18 @@ struct Record {
     std::vector<bool> vb{true};
     std::vector<std::string> vs{"s"};
     template <class V> void Fields(V& v) {
-        v("i", i); v("l", l); v("f", f); v("d", d); v("b", b); v("s", s);
-        v("vi", vi); v("vl", vl); v("vf", vf); v("vd", vd); v("vb", vb); v("vs", vs);
+        v("i", i);
+        v("l", l);
+        v("f", f);
+        v("d", d);
+        v("b", b);
+        v("s", s);
+        v("vi", vi);
+        v("vl", vl);
+        v("vf", vf);
+        v("vd", vd);
+        v("vb", vb);
+        v("vs", vs);
     }
 };
 } // namespace

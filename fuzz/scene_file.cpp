@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ok) {
         fuzzing::Reset();
     } else if (!engine::World::Get().LiveComponents().empty()) {
-        __builtin_trap();  // a failed build left components behind
+        __builtin_trap(); // a failed build left components behind
     }
     return 0;
 }

@@ -5,9 +5,9 @@
 #include "Game/LevelBuilder.h"
 #include "Game/SceneWalk.h"
 #include "Game/Window_Result.h"
+#include "Runtime/CharacterSystem/BarrelController.h"
 #include "Runtime/CharacterSystem/Character.h"
 #include "Runtime/CharacterSystem/CharacterAnimator.h"
-#include "Runtime/CharacterSystem/BarrelController.h"
 #include "Runtime/LevelSystem/FinishTrigger.h"
 #include "Runtime/WeaponSystem/Bullet.h"
 
@@ -33,13 +33,13 @@ using Ostrane::Runtime::CharacterSystem::CharacterAnimator;
 using State = GameManager::LevelState;
 
 constexpr int kFinger = 0;
-constexpr double kRetapSeconds = 1.0;     // a tap that changed nothing is tried again after this
-constexpr float kDetourMetres = 7.0f;     // bystanders this close are worth walking to
+constexpr double kRetapSeconds = 1.0; // a tap that changed nothing is tried again after this
+constexpr float kDetourMetres = 7.0f; // bystanders this close are worth walking to
 // How far along the path the bot aims (m): as far as the members' follow point runs ahead of the
 // main member, so that point lands on the path and the members' agents walk it.
 constexpr float kLookAhead = 4.0f;
-constexpr double kStuckSeconds = 2.5;     // no metre of progress for this long: the crowd is stuck
-constexpr double kWiggleSeconds = 1.2;    // then it steers aside this long, as a player would
+constexpr double kStuckSeconds = 2.5;  // no metre of progress for this long: the crowd is stuck
+constexpr double kWiggleSeconds = 1.2; // then it steers aside this long, as a player would
 
 bool IsBystander(engine::SceneObject& o) {
     auto* a = o.GetComponent<CharacterAnimator>();
@@ -158,7 +158,7 @@ Bot::~Bot() = default;
 
 bool Bot::Step(double now) {
     now_ = now;
-    if (pressed_ && !playing_) Lift();  // a tap lasts one frame
+    if (pressed_ && !playing_) Lift(); // a tap lasts one frame
     GameManager* game = GameManager::Instance();
     if (!game) return true;
     const State state = game->State();
@@ -170,7 +170,7 @@ bool Bot::Step(double now) {
     switch (state) {
     case State::Menu: Tap(engine::Screen::Size() * 0.5f, now); break;
     case State::Playing:
-        if (now - levelStart_ > kLevelTimeLimit) {  // recorded as lost, and the run ends
+        if (now - levelStart_ > kLevelTimeLimit) { // recorded as lost, and the run ends
             OnLevelFinished(false, 0, 0);
             records_.back().timedOut = true;
             gaveUp_ = true;
@@ -246,8 +246,7 @@ void Bot::Steer(double now) {
     }
     // Blocked: as a player would, to one side, then the other, then back a little, and on again.
     static constexpr float kWiggleAngles[] = {70, -70, 180};
-    if (now < wiggleUntil_)
-        way = engine::math::AngleAxis(kWiggleAngles[wiggles_ % 3], engine::math::kUp) * way;
+    if (now < wiggleUntil_) way = engine::math::AngleAxis(kWiggleAngles[wiggles_ % 3], engine::math::kUp) * way;
     const float length = glm::length(way);
     // The touch pad steers in the crowd's own frame: up on the screen is the crowd's forward.
     const engine::Vec3 local = t.InverseTransformDirection(length > 1e-3f ? way / length : engine::Vec3(0, 0, 1));
@@ -275,7 +274,7 @@ void Bot::Tap(engine::Vec2 at, double now) {
     lastTap_ = now;
     padCenter_ = at;
     engine::PointerInput::Press(kFinger, at);
-    pressed_ = true;  // released at the next step
+    pressed_ = true; // released at the next step
 }
 
 std::string Bot::Table() const {
@@ -283,7 +282,10 @@ std::string Bot::Table() const {
                                   "seconds", "members", "end", "recruited", "killed", "barrels", "shots");
     for (const auto& r : records_)
         out += fmt::format("{:>5}  {:<7} {:>7.1f} {:>7} {:>5} {:>9} {:>6} {:>7} {:>6}\n", r.level,
-                           !r.ended ? "playing" : r.won ? "won" : r.timedOut ? "timeout" : "lost",
+                           !r.ended     ? "playing"
+                           : r.won      ? "won"
+                           : r.timedOut ? "timeout"
+                                        : "lost",
                            r.seconds, r.membersAtStart, r.membersAtEnd, r.recruited, r.enemiesKilled, r.barrelsSetOff,
                            r.shotsFired);
     return out;

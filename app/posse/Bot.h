@@ -17,16 +17,16 @@
 namespace posse {
 
 struct LevelRecord {
-    int level = 0;           ///< as the player counts it (1 is the first)
-    bool ended = false;      ///< false while the level still runs (the run stopped first)
+    int level = 0;      ///< as the player counts it (1 is the first)
+    bool ended = false; ///< false while the level still runs (the run stopped first)
     bool won = false;
-    bool timedOut = false;   ///< the bot gave up on it (counted as lost)
-    double seconds = 0;      ///< game time from the start of play to the end
+    bool timedOut = false; ///< the bot gave up on it (counted as lost)
+    double seconds = 0;    ///< game time from the start of play to the end
     int membersAtStart = 0, membersAtEnd = 0;
-    int recruited = 0;       ///< bystanders who joined
+    int recruited = 0; ///< bystanders who joined
     int enemiesKilled = 0;
     int barrelsSetOff = 0;
-    int shotsFired = 0;      ///< the crowd's bullets launched
+    int shotsFired = 0; ///< the crowd's bullets launched
 };
 
 class Bot {
@@ -65,10 +65,10 @@ private:
     bool playing_ = false, gaveUp_ = false;
     double levelStart_ = 0, lastTap_ = -10, now_ = 0;
     int bystandersAtStart_ = 0, deadEnemiesAtStart_ = 0, barrelsGoneAtStart_ = 0;
-    std::unordered_map<int, bool> bulletIdle_;  // by instance id: whether it was in its pool last frame
+    std::unordered_map<int, bool> bulletIdle_; // by instance id: whether it was in its pool last frame
     bool pressed_ = false;
     engine::Vec2 padCenter_{0};
-    engine::Vec3 progressAt_{0};   // where the crowd last made a metre of progress, and when
+    engine::Vec3 progressAt_{0}; // where the crowd last made a metre of progress, and when
     double progressTime_ = 0, wiggleUntil_ = -1;
     int wiggles_ = 0;
 };

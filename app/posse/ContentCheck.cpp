@@ -41,14 +41,18 @@ std::set<std::string> CheckLevelList(ContentProblems& problems) {
     const auto& list = levels->_levels;
     if (list.empty()) problems.push_back({path, "", "_levels", "the level list is empty"});
     if (levels->loopOffset < 0 || (!list.empty() && levels->loopOffset >= static_cast<int>(list.size())))
-        problems.push_back({path, "", "loopOffset", fmt::format("{} is outside the list (0 to {})", levels->loopOffset,
-                                                               static_cast<int>(list.size()) - 1)});
+        problems.push_back(
+            {path, "", "loopOffset",
+             fmt::format("{} is outside the list (0 to {})", levels->loopOffset, static_cast<int>(list.size()) - 1)});
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string field = fmt::format("_levels[{}].sceneName", i);
-        if (!list[i]) problems.push_back({path, "", fmt::format("_levels[{}]", i), "empty entry"});
+        if (!list[i])
+            problems.push_back({path, "", fmt::format("_levels[{}]", i), "empty entry"});
         else if (!engine::ProjectSettings::HasScene(list[i]->SceneName()))
-            problems.push_back({path, "", field, fmt::format("scene '{}' is not in the scene list", list[i]->SceneName())});
-        else levelScenes.insert(list[i]->SceneName());
+            problems.push_back(
+                {path, "", field, fmt::format("scene '{}' is not in the scene list", list[i]->SceneName())});
+        else
+            levelScenes.insert(list[i]->SceneName());
     }
     return levelScenes;
 }
@@ -58,7 +62,8 @@ std::set<std::string> CheckLevelList(ContentProblems& problems) {
 ContentProblem FromBuildError(const std::string& file, std::string error) {
     const std::string prefix = file + ": ";
     if (error.rfind(prefix, 0) == 0) error = error.substr(prefix.size());
-    static const std::regex form(R"(^object '([^']*)'(?: \(id -?\d+\))?(?:, path '([^']*)')?(?:, component '([^']*)')?(?:, field '([^']*)')?: (.*)$)");
+    static const std::regex form(
+        R"(^object '([^']*)'(?: \(id -?\d+\))?(?:, path '([^']*)')?(?:, component '([^']*)')?(?:, field '([^']*)')?: (.*)$)");
     std::smatch m;
     if (!std::regex_match(error, m, form)) return {file, "", "", error};
     std::string object = m[1].str() + (m[2].matched ? "/" + m[2].str() : "");
@@ -81,10 +86,10 @@ ContentProblems CheckContent(ContentCheckSummary* summary) {
         ++scenes;
         const size_t before = problems.size();
         files.Scene(entry.file);
-        if (problems.size() != before) continue;  // built, it would only stop at the first of them
+        if (problems.size() != before) continue; // built, it would only stop at the first of them
         std::vector<engine::SceneObject*> roots;
         std::string error;
-        engine::LogCapture quiet;  // unknown keys and the like are warnings the file check reported
+        engine::LogCapture quiet; // unknown keys and the like are warnings the file check reported
         if (!engine::SceneFile::Build(entry.file, roots, error)) {
             problems.push_back(FromBuildError(entry.file, error));
             continue;

@@ -1,11 +1,11 @@
 #include "app/posse/CrowdRules.h"
 
-#include "app/posse/FieldValues.h"
-#include "app/posse/SceneRules.h"
 #include "Runtime/CharacterSystem/Character.h"
 #include "Runtime/CharacterSystem/CharacterAnimator.h"
 #include "Runtime/CharacterSystem/IDamageable.h"
 #include "Runtime/LevelSystem/FinishTrigger.h"
+#include "app/posse/FieldValues.h"
+#include "app/posse/SceneRules.h"
 
 #include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
@@ -24,15 +24,16 @@ using Ostrane::Runtime::CharacterSystem::CharacterAnimator;
 using Ostrane::Runtime::CharacterSystem::IDamageable;
 
 constexpr const char* kMember = "Ostrane.Runtime.CharacterSystem.CharacterAnimator";
-const char* const kMemberParts[] = {"animator",     "characterController", "navMeshAgent", "recolorable", "playerConnector",
-                                    "lookAtSelf",   "lookAt",              "lookAtParent", "hips"};
+const char* const kMemberParts[] = {"animator",    "characterController", "navMeshAgent",
+                                    "recolorable", "playerConnector",     "lookAtSelf",
+                                    "lookAt",      "lookAtParent",        "hips"};
 
 /// A target search of the game and what it expects of every collider it can return.
 struct Search {
     const char* type;
     const char* maskField;
     enum { Damageable, PlayerTag } expects;
-    bool crowds;  ///< one of the crowd's own searches (ragdolls must stay out of it)
+    bool crowds; ///< one of the crowd's own searches (ragdolls must stay out of it)
 };
 const Search kSearches[] = {
     {"Ostrane.Runtime.CharacterSystem.CharacterAimer", "enemyMask", Search::Damageable, true},
@@ -43,7 +44,7 @@ const Search kSearches[] = {
 
 struct FoundSearch {
     const Search* search;
-    std::string where;  ///< "Crowd: Ostrane...CharacterAimer.enemyMask"
+    std::string where; ///< "Crowd: Ostrane...CharacterAimer.enemyMask"
     uint32_t mask;
 };
 
@@ -66,7 +67,8 @@ void CheckMembers(const std::string& file, const std::vector<engine::SceneObject
             for (const char* part : kMemberParts) {
                 auto it = values.references.find(part);
                 if (it == values.references.end() || !it->second)
-                    out.push_back({file, ObjectPath(*o), fmt::format("{}.{}", kMember, part), "not set; a crowd member needs it"});
+                    out.push_back({file, ObjectPath(*o), fmt::format("{}.{}", kMember, part),
+                                   "not set; a crowd member needs it"});
             }
         }
     for (engine::SceneObject* o : objects)
@@ -77,7 +79,8 @@ void CheckMembers(const std::string& file, const std::vector<engine::SceneObject
                 if (it == values.references.end()) break;
                 auto* member = dynamic_cast<CharacterAnimator*>(it->second);
                 if (!member) {
-                    out.push_back({file, ObjectPath(*o), fmt::format("Ostrane.Runtime.CharacterSystem.Character.characterAnimators[{}]", i),
+                    out.push_back({file, ObjectPath(*o),
+                                   fmt::format("Ostrane.Runtime.CharacterSystem.Character.characterAnimators[{}]", i),
                                    "not set to a crowd member"});
                     continue;
                 }
@@ -101,13 +104,13 @@ void CheckFinishes(const std::string& file, const std::vector<engine::SceneObjec
                 if (o->GetComponent<CharacterAnimator>() && o->CompareTag(CharacterAnimator::neutralTagRef) &&
                     glm::length(o->GetTransform().Position() - f->GetTransform().Position()) < finish->radius)
                     out.push_back({file, ObjectPath(*o), "tag",
-                                   fmt::format("a bystander inside the finish sphere of '{}' (radius {})", ObjectPath(*f),
-                                               finish->radius)});
+                                   fmt::format("a bystander inside the finish sphere of '{}' (radius {})",
+                                               ObjectPath(*f), finish->radius)});
 }
 
 void CheckSearches(const std::string& file, const std::vector<engine::SceneObject*>& objects, ContentProblems& out) {
     std::vector<FoundSearch> searches;
-    std::vector<const engine::SceneObject*> ragdolls;  // the hips of every gunman
+    std::vector<const engine::SceneObject*> ragdolls; // the hips of every gunman
     for (engine::SceneObject* o : objects)
         for (const auto& c : o->Components()) {
             const std::string type = c->TypeName();
@@ -119,7 +122,8 @@ void CheckSearches(const std::string& file, const std::vector<engine::SceneObjec
                     const FieldValues values = FieldValues::Of(*c);
                     auto mask = values.masks.find(s.maskField);
                     if (mask != values.masks.end())
-                        searches.push_back({&s, fmt::format("{}'s {}.{}", ObjectPath(*o), type, s.maskField), mask->second});
+                        searches.push_back(
+                            {&s, fmt::format("{}'s {}.{}", ObjectPath(*o), type, s.maskField), mask->second});
                 }
         }
     for (engine::SceneObject* o : objects) {
@@ -135,11 +139,12 @@ void CheckSearches(const std::string& file, const std::vector<engine::SceneObjec
                 if (ragdoll && s.search->crowds)
                     what = fmt::format("a ragdoll collider on layer '{}', which {} searches", layerName, s.where);
                 else if (ragdoll)
-                    continue;  // the finish never sees a fallen member's bones as a winner: they carry no tag
+                    continue; // the finish never sees a fallen member's bones as a winner: they carry no tag
                 else if (s.search->expects == Search::Damageable && !HasDamageable(*o))
                     what = fmt::format("on layer '{}', which {} searches, without a damageable", layerName, s.where);
                 else if (s.search->expects == Search::PlayerTag && !o->CompareTag(CharacterAnimator::playerTagRef))
-                    what = fmt::format("on layer '{}', which {} searches, without the \"Player\" tag", layerName, s.where);
+                    what =
+                        fmt::format("on layer '{}', which {} searches, without the \"Player\" tag", layerName, s.where);
                 if (!what.empty()) out.push_back({file, ObjectPath(*o), c->TypeName(), what});
             }
         }
@@ -155,7 +160,8 @@ void CheckCrowdRules(const std::string& file, const std::vector<engine::SceneObj
         for (engine::SceneObject* o : objects)
             if (o->GetComponent<Character>()) crowds.push_back(o);
         if (crowds.size() != 1)
-            problems.push_back({file, crowds.size() > 1 ? ObjectPath(*crowds[1]) : "", "Ostrane.Runtime.CharacterSystem.Character",
+            problems.push_back({file, crowds.size() > 1 ? ObjectPath(*crowds[1]) : "",
+                                "Ostrane.Runtime.CharacterSystem.Character",
                                 fmt::format("a level holds exactly one crowd; this one holds {}", crowds.size())});
     }
     CheckMembers(file, objects, problems);

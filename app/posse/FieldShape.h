@@ -14,9 +14,9 @@ namespace posse {
 struct FieldShape {
     enum class Kind { Value, Reference, Asset, List, Struct };
     Kind kind = Kind::Value;
-    const std::type_info* assetType = nullptr;       ///< Asset: the asset type
-    std::shared_ptr<FieldShape> element;             ///< List: one element
-    std::map<std::string, FieldShape> members;       ///< Struct: its fields
+    const std::type_info* assetType = nullptr; ///< Asset: the asset type
+    std::shared_ptr<FieldShape> element;       ///< List: one element
+    std::map<std::string, FieldShape> members; ///< Struct: its fields
 
     /// The fields of anything with `Fields(FieldVisitor&)` (visited on a throwaway instance).
     template <class T> static std::map<std::string, FieldShape> Of(T& instance);

@@ -19,7 +19,7 @@ void FieldValues::Reference(const char* n, engine::RefBase& ref, const engine::R
 void FieldValues::List(const char* n, engine::ListAccess& list) {
     const std::string saved = prefix_;
     for (size_t i = 0; i < list.Size(); ++i) {
-        prefix_ = fmt::format("{}{}[{}]", saved, n, i);  // elements are visited with the name ""
+        prefix_ = fmt::format("{}{}[{}]", saved, n, i); // elements are visited with the name ""
         list.VisitElement(*this, i);
     }
     prefix_ = saved;

@@ -10,14 +10,14 @@
 namespace engine {
 class Component;
 class Object;
-}
+} // namespace engine
 
 namespace posse {
 
 struct FieldValues final : engine::FieldVisitor {
-    std::vector<std::pair<std::string, std::string>> texts;  ///< in field order
+    std::vector<std::pair<std::string, std::string>> texts; ///< in field order
     std::map<std::string, uint32_t> masks;
-    std::map<std::string, engine::Object*> references;      ///< null when unset or gone
+    std::map<std::string, engine::Object*> references; ///< null when unset or gone
 
     static FieldValues Of(engine::Component& component);
 

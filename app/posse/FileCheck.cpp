@@ -26,7 +26,9 @@ void CollectIds(const json& entries, std::set<long long>& ids) {
     }
 }
 
-std::string Join(const std::string& parent, const std::string& name) { return parent.empty() ? name : parent + "/" + name; }
+std::string Join(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+}
 } // namespace
 
 struct FileCheck::FileContext {
@@ -65,11 +67,12 @@ void FileCheck::Template(const std::string& path) {
 void FileCheck::AssetUse(const std::type_info& type, const std::string& assetPath, const ContentProblem& where) {
     if (!assets_.insert(assetPath).second) return;
     std::string error;
-    engine::LogCapture log;  // what a loader logs and leaves out (a clip of a controller) is a problem too
+    engine::LogCapture log; // what a loader logs and leaves out (a clip of a controller) is a problem too
     if (!engine::Assets::LoadAs(type, assetPath, error))
         problems_.push_back({where.file, where.object, where.field, error.empty() ? "does not load" : error});
     for (const auto& line : log.Entries())
-        if (line.level != engine::LogLevel::Info) problems_.push_back({where.file, where.object, where.field, line.text});
+        if (line.level != engine::LogLevel::Info)
+            problems_.push_back({where.file, where.object, where.field, line.text});
 }
 
 void FileCheck::Objects(FileContext& file, const json& entries, const std::string& parentPath) {
@@ -81,13 +84,15 @@ void FileCheck::Object(FileContext& file, const json& entry, const std::string& 
     if (!entry.is_object()) return Report(file, parentPath, "", "an object entry must be a JSON object");
     std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "";
     if (entry.contains("template")) {
-        if (!entry["template"].is_string()) return Report(file, Join(parentPath, name), "template", "must be a content path");
+        if (!entry["template"].is_string())
+            return Report(file, Join(parentPath, name), "template", "must be a content path");
         const std::string tpl = entry["template"].get<std::string>();
         if (!engine::Content::Exists(tpl))
-            Report(file, Join(parentPath, name.empty() ? "?" : name), "template", fmt::format("no template file '{}'", tpl));
+            Report(file, Join(parentPath, name.empty() ? "?" : name), "template",
+                   fmt::format("no template file '{}'", tpl));
         else
             Template(tpl);
-        if (name.empty()) {  // the copy keeps the template root's name
+        if (name.empty()) { // the copy keeps the template root's name
             json doc;
             std::string error;
             if (engine::Content::ReadJson(tpl, doc, error) && doc.is_object() && doc.contains("root") &&
@@ -97,14 +102,16 @@ void FileCheck::Object(FileContext& file, const json& entry, const std::string& 
     }
     const std::string path = Join(parentPath, name.empty() ? "Object" : name);
     if (entry.contains("components")) {
-        if (!entry["components"].is_array()) Report(file, path, "components", "must be a list");
+        if (!entry["components"].is_array())
+            Report(file, path, "components", "must be a list");
         else
             for (const auto& c : entry["components"]) Component(file, c, path);
     }
     if (entry.contains("overrides") && entry["overrides"].is_array())
         for (const auto& o : entry["overrides"])
             if (o.is_object() && o.contains("component")) {
-                std::string target = o.contains("path") && o["path"].is_string() ? Join(path, o["path"].get<std::string>()) : path;
+                std::string target =
+                    o.contains("path") && o["path"].is_string() ? Join(path, o["path"].get<std::string>()) : path;
                 json asComponent = {{"type", o["component"]}};
                 if (o.contains("fields")) asComponent["fields"] = o["fields"];
                 Component(file, asComponent, target);
@@ -114,7 +121,8 @@ void FileCheck::Object(FileContext& file, const json& entry, const std::string& 
 
 void FileCheck::Component(FileContext& file, const json& entry, const std::string& objectPath) {
     if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
-        return Report(file, objectPath, "components", "a component entry is {\"type\": \"TypeName\", \"fields\": {...}}");
+        return Report(file, objectPath, "components",
+                      "a component entry is {\"type\": \"TypeName\", \"fields\": {...}}");
     const std::string type = entry["type"].get<std::string>();
     auto instance = engine::TypeRegistry::Create(type);
     if (!instance) return Report(file, objectPath, type, "no component type of this name");
@@ -133,15 +141,19 @@ void FileCheck::Component(FileContext& file, const json& entry, const std::strin
                     Report(file, objectPath, where, fmt::format("no object with id {} in this file", v["ref"].dump()));
                 if (v.is_object() && v.contains("template") && v["template"].is_string()) {
                     const std::string tpl = v["template"].get<std::string>();
-                    if (!engine::Content::Exists(tpl)) Report(file, objectPath, where, fmt::format("no template file '{}'", tpl));
-                    else Template(tpl);
+                    if (!engine::Content::Exists(tpl))
+                        Report(file, objectPath, where, fmt::format("no template file '{}'", tpl));
+                    else
+                        Template(tpl);
                 }
                 break;
             case FieldShape::Kind::Asset:
                 if (v.is_string()) {
                     const std::string asset = v.get<std::string>();
-                    if (!engine::Content::Exists(asset)) Report(file, objectPath, where, fmt::format("no asset file '{}'", asset));
-                    else AssetUse(*shape.assetType, asset, {file.path, objectPath, where, {}});
+                    if (!engine::Content::Exists(asset))
+                        Report(file, objectPath, where, fmt::format("no asset file '{}'", asset));
+                    else
+                        AssetUse(*shape.assetType, asset, {file.path, objectPath, where, {}});
                 }
                 break;
             case FieldShape::Kind::List:
@@ -164,8 +176,10 @@ void FileCheck::Component(FileContext& file, const json& entry, const std::strin
     const json& fields = entry["fields"];
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         auto shape = shapes.find(it.key());
-        if (shape == shapes.end()) Report(file, objectPath, type + "." + it.key(), "no such field");
-        else value(it.value(), shape->second, it.key());
+        if (shape == shapes.end())
+            Report(file, objectPath, type + "." + it.key(), "no such field");
+        else
+            value(it.value(), shape->second, it.key());
     }
 }
 

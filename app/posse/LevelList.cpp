@@ -4,8 +4,8 @@
 #include "engine/scene/Content.h"
 #include "engine/scene/ProjectSettings.h"
 
-#include <nlohmann/json.hpp>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace posse {
 namespace {
@@ -38,7 +38,8 @@ std::string BootLevelListPath(std::string& error) {
     nlohmann::json boot;
     if (!engine::Content::ReadJson(scenes.front().file, boot, error)) return {};
     std::string path = boot.is_object() && boot.contains("objects") ? FindLevelsField(boot["objects"]) : "";
-    if (path.empty()) error = fmt::format("the boot scene {} has no game manager naming a level list", scenes.front().file);
+    if (path.empty())
+        error = fmt::format("the boot scene {} has no game manager naming a level list", scenes.front().file);
     return path;
 }
 

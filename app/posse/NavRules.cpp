@@ -1,9 +1,9 @@
 #include "app/posse/NavRules.h"
 
-#include "app/posse/SceneRules.h"
 #include "Runtime/CharacterSystem/Character.h"
 #include "Runtime/CharacterSystem/Enemy.h"
 #include "Runtime/LevelSystem/FinishTrigger.h"
+#include "app/posse/SceneRules.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavGeometry.h"
@@ -17,7 +17,7 @@
 namespace posse {
 namespace {
 
-constexpr float kOnMeshMetres = 0.5f;  // an enemy further than this from the navmesh is off it
+constexpr float kOnMeshMetres = 0.5f; // an enemy further than this from the navmesh is off it
 
 /// Whether an object and all its parents are switched on (dormant objects are never "live").
 bool SwitchedOn(const engine::SceneObject& o) {
@@ -37,7 +37,7 @@ void CheckNavRules(const std::string& file, const std::vector<engine::SceneObjec
         if (auto* s = o->GetComponent<engine::NavMeshSurface>(); s && s->bakedFile.empty()) surface = true;
         if (auto* w = o->GetComponent<engine::NavWalkable>(); w && w->Enabled() && SwitchedOn(*o)) w->AddTo(geometry);
     }
-    if (!surface || !crowd) return;  // no navmesh built from this scene, or nobody to walk it
+    if (!surface || !crowd) return; // no navmesh built from this scene, or nobody to walk it
     std::string error;
     auto mesh = engine::NavMesh::Build(geometry, engine::NavigationSettings::Project(), error);
     if (!mesh) {

@@ -13,6 +13,7 @@ class SceneObject;
 
 namespace posse {
 
-void CheckNavRules(const std::string& file, const std::vector<engine::SceneObject*>& objects, ContentProblems& problems);
+void CheckNavRules(const std::string& file, const std::vector<engine::SceneObject*>& objects,
+                   ContentProblems& problems);
 
 } // namespace posse

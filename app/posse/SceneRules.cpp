@@ -73,7 +73,7 @@ void CheckComponent(const std::string& file, engine::Component& c, ContentProble
     std::vector<Named> states, parameters;
     NamedParts(type, values, states, parameters);
 
-    engine::Animator* animator = nullptr;  // the one the component names, else its object's
+    engine::Animator* animator = nullptr; // the one the component names, else its object's
     for (const auto& [field, target] : values.references)
         if (!animator) animator = dynamic_cast<engine::Animator*>(target);
     if (!animator) animator = c.Owner().GetComponent<engine::Animator>();
@@ -82,20 +82,25 @@ void CheckComponent(const std::string& file, engine::Component& c, ContentProble
     if (!animator || !animator->Controller()) {
         const auto& first = states.empty() ? parameters.front() : states.front();
         out.push_back({file, path, type + "." + first.field,
-                       fmt::format("names animator state or parameter '{}' but drives no animator with a controller", first.value)});
+                       fmt::format("names animator state or parameter '{}' but drives no animator with a controller",
+                                   first.value)});
         return;
     }
     const engine::AnimatorController& controller = *animator->Controller();
     const std::string controllerName = controller.Path().empty() ? "its controller" : controller.Path();
     for (const auto& s : states)
         if (controller.FindState(engine::AnimatorHash(s.value)) < 0)
-            out.push_back({file, path, type + "." + s.field, fmt::format("{} has no state '{}'", controllerName, s.value)});
+            out.push_back(
+                {file, path, type + "." + s.field, fmt::format("{} has no state '{}'", controllerName, s.value)});
     for (const auto& p : parameters)
         if (controller.FindParameter(engine::AnimatorHash(p.value)) < 0)
-            out.push_back({file, path, type + "." + p.field, fmt::format("{} has no parameter '{}'", controllerName, p.value)});
+            out.push_back(
+                {file, path, type + "." + p.field, fmt::format("{} has no parameter '{}'", controllerName, p.value)});
     for (auto e : events)
         if (!ClipsRaise(controller, e))
-            out.push_back({file, path, type, fmt::format("listens for the animation event '{}', which no clip of {} raises", e, controllerName)});
+            out.push_back(
+                {file, path, type,
+                 fmt::format("listens for the animation event '{}', which no clip of {} raises", e, controllerName)});
 }
 
 void Walk(engine::SceneObject& o, const std::function<void(engine::SceneObject&)>& visit) {
@@ -107,7 +112,8 @@ void Walk(engine::SceneObject& o, const std::function<void(engine::SceneObject&)
 
 std::string ObjectPath(const engine::SceneObject& object) {
     std::string path = object.Name();
-    for (engine::Transform* t = object.GetTransform().Parent(); t; t = t->Parent()) path = t->Owner().Name() + "/" + path;
+    for (engine::Transform* t = object.GetTransform().Parent(); t; t = t->Parent())
+        path = t->Owner().Name() + "/" + path;
     return path;
 }
 

@@ -22,7 +22,7 @@ namespace posse {
 struct SceneRulesInput {
     std::string file;
     const std::vector<engine::SceneObject*>& roots;
-    bool isLevel = false;  ///< the level list names the scene
+    bool isLevel = false; ///< the level list names the scene
 };
 
 void CheckSceneRules(const SceneRulesInput& scene, ContentProblems& problems);

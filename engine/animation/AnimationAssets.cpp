@@ -17,7 +17,9 @@ const bool g_loaders = Assets::RegisterLoader<AnimationClip>(&LoadJsonAsset<Anim
                        Assets::RegisterLoader<AnimatorController>(&LoadJsonAsset<AnimatorController>);
 } // namespace
 
-std::shared_ptr<AnimationClip> LoadClip(std::string_view contentPath) { return Assets::Load<AnimationClip>(contentPath); }
+std::shared_ptr<AnimationClip> LoadClip(std::string_view contentPath) {
+    return Assets::Load<AnimationClip>(contentPath);
+}
 
 std::shared_ptr<AnimatorController> LoadController(std::string_view contentPath) {
     return Assets::Load<AnimatorController>(contentPath);

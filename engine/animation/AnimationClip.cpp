@@ -27,7 +27,8 @@ FloatKeys ReadFloatKeys(const json& j, int dims, const std::string& where) {
         float t = Number(key[0], At(at, size_t{0}));
         if (!k.times.empty() && t < k.times.back()) Fail("{}: key times must not decrease", at);
         k.times.push_back(t);
-        for (int d = 1; d <= dims; ++d) k.values.push_back(Number(key[static_cast<size_t>(d)], At(at, static_cast<size_t>(d))));
+        for (int d = 1; d <= dims; ++d)
+            k.values.push_back(Number(key[static_cast<size_t>(d)], At(at, static_cast<size_t>(d))));
     }
     k.dims = dims;
     return k;
@@ -121,8 +122,7 @@ void AnimationClip::RootDelta(float from, float to, Vec3& position, Quat& rotati
     position = Vec3(0);
     rotation = Quat(1, 0, 0, 0);
     switch (rootMotion.kind) {
-    case RootMotionKind::None:
-        return;
+    case RootMotionKind::None: return;
     case RootMotionKind::Velocity: {
         float a = from, b = to;
         if (!loop) {

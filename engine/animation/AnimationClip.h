@@ -20,9 +20,9 @@ namespace engine {
 /// Tracks of one transform, found by `path` below the animator's object ("" is the object itself).
 struct BoneTrack {
     std::string path;
-    FloatKeys position;  ///< local position, 3 floats per key
-    QuatKeys rotation;   ///< local rotation
-    FloatKeys scale;     ///< local scale, 3 floats per key
+    FloatKeys position; ///< local position, 3 floats per key
+    QuatKeys rotation;  ///< local rotation
+    FloatKeys scale;    ///< local scale, 3 floats per key
 };
 
 /// A generic property of a component on the object at `path`, e.g. "Graphic.alpha".
@@ -34,7 +34,7 @@ struct PropertyTrack {
 
 /// A named call at a clip time: the animator calls `name` on the components of its object that list it.
 struct ClipEvent {
-    float time = 0;  ///< seconds into the clip, [0, length]
+    float time = 0; ///< seconds into the clip, [0, length]
     std::string name;
     int nameHash = 0;
     float floatParameter = 0;
@@ -47,21 +47,21 @@ enum class RootMotionKind { None, Velocity, Keyed };
 /// Motion of the character's root, in the animator object's own frame.
 struct ClipRootMotion {
     RootMotionKind kind = RootMotionKind::None;
-    Vec3 velocity{0};           ///< metres per clip second (Velocity)
-    float angularVelocity = 0;  ///< degrees per clip second about the up axis (Velocity)
-    FloatKeys position;         ///< root position over the clip (Keyed), 3 floats per key
-    QuatKeys rotation;          ///< root rotation over the clip (Keyed)
+    Vec3 velocity{0};          ///< metres per clip second (Velocity)
+    float angularVelocity = 0; ///< degrees per clip second about the up axis (Velocity)
+    FloatKeys position;        ///< root position over the clip (Keyed), 3 floats per key
+    QuatKeys rotation;         ///< root rotation over the clip (Keyed)
 };
 
 class AnimationClip : public Asset {
 public:
-    float length = 1;          ///< seconds, > 0
-    bool loop = false;         ///< wraps at the end; otherwise holds the last frame
-    float gravityWeight = 1;   ///< how much world gravity the mover should add while it plays, [0, 1]
+    float length = 1;        ///< seconds, > 0
+    bool loop = false;       ///< wraps at the end; otherwise holds the last frame
+    float gravityWeight = 1; ///< how much world gravity the mover should add while it plays, [0, 1]
     ClipRootMotion rootMotion;
     std::vector<BoneTrack> bones;
     std::vector<PropertyTrack> properties;
-    std::vector<ClipEvent> events;  ///< sorted by time
+    std::vector<ClipEvent> events; ///< sorted by time
 
     /// Root displacement (own frame at `from`) and rotation between two normalized times, which
     /// may span loop wraps (loop) or be clamped to [0, 1] (no loop).

@@ -77,8 +77,8 @@ detail::ParameterValue* Param(detail::AnimatorRuntime& rt, int id, AnimatorParam
     bool ok = p.type == want || (want == AnimatorParameterType::Bool && p.type == AnimatorParameterType::Trigger);
     if (!ok) {
         if (rt.WarnOnce(id ^ 0x5bd1e995))
-            Log::Warning("Animator on '{}': parameter '{}' is a {}, not a {}", a.Owner().Name(), p.name, TypeText(p.type),
-                         TypeText(want));
+            Log::Warning("Animator on '{}': parameter '{}' is a {}, not a {}", a.Owner().Name(), p.name,
+                         TypeText(p.type), TypeText(want));
         return nullptr;
     }
     return &rt.Param(i);

@@ -34,8 +34,8 @@ struct AnimatorRuntime;
 
 /// A bone the look-at turns, when it is not found by its role's name ("Head", "Spine", ...).
 struct AnimatorRigBone {
-    std::string role;  ///< Spine, Chest, UpperChest, Neck, Head, LeftEye or RightEye
-    std::string path;  ///< path below the animator's object ("Armature/Hips/Spine")
+    std::string role; ///< Spine, Chest, UpperChest, Neck, Head, LeftEye or RightEye
+    std::string path; ///< path below the animator's object ("Armature/Hips/Spine")
     void Fields(FieldVisitor& v) {
         v("role", role);
         v("path", path);
@@ -54,8 +54,8 @@ public:
 
     // Serialized fields.
     std::shared_ptr<AnimatorController> controller;
-    bool applyRootMotion = true;  ///< compute root motion and call the OnRootMotion hooks
-    float speed = 1;              ///< playback speed of every layer
+    bool applyRootMotion = true; ///< compute root motion and call the OnRootMotion hooks
+    float speed = 1;             ///< playback speed of every layer
     std::vector<AnimatorRigBone> rig;
     void Fields(FieldVisitor& v) override;
 

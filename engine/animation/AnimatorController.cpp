@@ -114,7 +114,8 @@ private:
         if (!def.empty()) {
             int h = AnimatorHash(def);
             auto it = std::find_if(l.states.begin(), l.states.end(), [&](int s) {
-                return c_.states[static_cast<size_t>(s)].shortHash == h || c_.states[static_cast<size_t>(s)].fullHash == h;
+                return c_.states[static_cast<size_t>(s)].shortHash == h ||
+                       c_.states[static_cast<size_t>(s)].fullHash == h;
             });
             if (it == l.states.end()) Fail("{}: no state '{}' in layer '{}'", At(at, "defaultState"), def, l.name);
             l.defaultState = *it;
@@ -155,7 +156,8 @@ private:
                 AnimatorTransition tr = ReadTransition(transitions[t], At(At(sat, "transitions"), t), index);
                 c_.states[static_cast<size_t>(si)].transitions.push_back(std::move(tr));
             }
-            c_.maxLeaves = std::max(c_.maxLeaves, static_cast<int>(c_.states[static_cast<size_t>(si)].leafClips.size()));
+            c_.maxLeaves =
+                std::max(c_.maxLeaves, static_cast<int>(c_.states[static_cast<size_t>(si)].leafClips.size()));
         }
     }
 
@@ -170,8 +172,9 @@ private:
     std::shared_ptr<AnimationClip> ReadClip(const json& j, const std::string& where) {
         if (j.is_string()) {
             auto clip = Assets::Load<AnimationClip>(j.get<std::string>());
-            if (!clip) Log::Error("{}: {}: clip '{}' could not be loaded; the motion is left empty", source_, where,
-                                  j.get<std::string>());
+            if (!clip)
+                Log::Error("{}: {}: clip '{}' could not be loaded; the motion is left empty", source_, where,
+                           j.get<std::string>());
             return clip;
         }
         if (j.is_object()) {
@@ -189,7 +192,7 @@ private:
     }
 
     static constexpr int kMaxBlendDepth = 32;
-    int blendDepth_ = 0;  // blend trees being read, outermost first
+    int blendDepth_ = 0; // blend trees being read, outermost first
 
     int ReadMotion(const json& j, const std::string& where, int state) {
         if (j.is_string() || (j.is_object() && !Member(j, "blend"))) {
@@ -263,7 +266,8 @@ private:
         AnimatorTransition t;
         std::string to = RequiredString(j, "to", at);
         t.destination = c_.FindState(AnimatorHash(to), layer);
-        if (t.destination < 0) Fail("{}: no state '{}' in layer '{}'", At(at, "to"), to, c_.layers[static_cast<size_t>(layer)].name);
+        if (t.destination < 0)
+            Fail("{}: no state '{}' in layer '{}'", At(at, "to"), to, c_.layers[static_cast<size_t>(layer)].name);
         const json* exit = Member(j, "exitTime");
         t.hasExitTime = BoolOr(j, "hasExitTime", exit != nullptr, at);
         t.exitTime = exit ? Number(*exit, At(at, "exitTime")) : 1.0f;
@@ -280,16 +284,24 @@ private:
             AnimatorParameterType type = c_.parameters[static_cast<size_t>(c.parameter)].type;
             bool flag = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
             std::string mode = StringOr(conds[i], "mode", flag ? "if" : "", cat);
-            if (mode == "if") c.mode = ConditionMode::If;
-            else if (mode == "ifNot") c.mode = ConditionMode::IfNot;
-            else if (mode == "greater") c.mode = ConditionMode::Greater;
-            else if (mode == "less") c.mode = ConditionMode::Less;
-            else if (mode == "equals") c.mode = ConditionMode::Equals;
-            else if (mode == "notEqual") c.mode = ConditionMode::NotEqual;
-            else Fail("{}: unknown mode '{}' (if, ifNot, greater, less, equals, notEqual)", At(cat, "mode"), mode);
+            if (mode == "if")
+                c.mode = ConditionMode::If;
+            else if (mode == "ifNot")
+                c.mode = ConditionMode::IfNot;
+            else if (mode == "greater")
+                c.mode = ConditionMode::Greater;
+            else if (mode == "less")
+                c.mode = ConditionMode::Less;
+            else if (mode == "equals")
+                c.mode = ConditionMode::Equals;
+            else if (mode == "notEqual")
+                c.mode = ConditionMode::NotEqual;
+            else
+                Fail("{}: unknown mode '{}' (if, ifNot, greater, less, equals, notEqual)", At(cat, "mode"), mode);
             bool flagMode = c.mode == ConditionMode::If || c.mode == ConditionMode::IfNot;
             if (flag != flagMode) Fail("{}: mode '{}' does not suit the parameter's type", At(cat, "mode"), mode);
-            if (type == AnimatorParameterType::Float && (c.mode == ConditionMode::Equals || c.mode == ConditionMode::NotEqual))
+            if (type == AnimatorParameterType::Float &&
+                (c.mode == ConditionMode::Equals || c.mode == ConditionMode::NotEqual))
                 Fail("{}: float parameters compare with greater or less", At(cat, "mode"));
             c.threshold = NumberOr(conds[i], "threshold", 0.0f, cat);
             t.conditions.push_back(c);
@@ -315,7 +327,8 @@ private:
                 if (!b.scale.Empty()) it->kinds |= BoneChannel::kScale;
                 c_.clipBoneChannels[ci].push_back(static_cast<int>(it - c_.boneChannels.begin()));
             }
-            for (const PropertyTrack& p : clip.properties) c_.clipPropertyChannels[ci].push_back(PropertyChannelOf(clip, p));
+            for (const PropertyTrack& p : clip.properties)
+                c_.clipPropertyChannels[ci].push_back(PropertyChannelOf(clip, p));
         }
     }
 
@@ -396,7 +409,7 @@ int AnimatorController::FindLayer(std::string_view name) const {
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, std::string_view source,
-                                                                  std::string& error) {
+                                                                 std::string& error) {
     auto c = std::make_shared<AnimatorController>();
     try {
         Compiler(*c, source).Run(j);

@@ -36,30 +36,30 @@ enum class LayerBlending { Override, Additive };
 struct AnimatorLayer {
     std::string name;
     int hash = 0;
-    float defaultWeight = 1;  ///< [0, 1]; the first layer always plays at 1
+    float defaultWeight = 1; ///< [0, 1]; the first layer always plays at 1
     LayerBlending blending = LayerBlending::Override;
-    std::vector<std::string> mask;  ///< bone paths (with everything below them); empty: every bone
-    bool ikPass = false;            ///< OnIKPass(layer) and the look-at run after this layer
-    int defaultState = -1;          ///< index into states
-    std::vector<int> states;        ///< indices into states
-    std::vector<uint8_t> channelMask;  ///< per bone channel: 1 when the layer may write it
+    std::vector<std::string> mask;    ///< bone paths (with everything below them); empty: every bone
+    bool ikPass = false;              ///< OnIKPass(layer) and the look-at run after this layer
+    int defaultState = -1;            ///< index into states
+    std::vector<int> states;          ///< indices into states
+    std::vector<uint8_t> channelMask; ///< per bone channel: 1 when the layer may write it
 };
 
 enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
 
 struct TransitionCondition {
-    int parameter = -1;  ///< index into parameters
+    int parameter = -1; ///< index into parameters
     ConditionMode mode = ConditionMode::If;
     float threshold = 0;
 };
 
 struct AnimatorTransition {
-    int destination = -1;  ///< index into states
+    int destination = -1; ///< index into states
     bool hasExitTime = false;
-    float exitTime = 1;       ///< normalized time of the source at which it may fire
-    float duration = 0;       ///< fade: normalized (against the destination's length) or seconds
+    float exitTime = 1; ///< normalized time of the source at which it may fire
+    float duration = 0; ///< fade: normalized (against the destination's length) or seconds
     bool fixedDuration = false;
-    float offset = 0;         ///< normalized time the destination starts at
+    float offset = 0; ///< normalized time the destination starts at
     std::vector<TransitionCondition> conditions;
 };
 
@@ -69,38 +69,38 @@ enum class MotionKind { Clip, Blend1D, Blend2D };
 constexpr int kMaxBlendChildren = 32;
 
 struct MotionChild {
-    int motion = -1;  ///< index into motions
+    int motion = -1; ///< index into motions
     float threshold = 0;
     Vec2 position{0};
 };
 
 struct Motion {
     MotionKind kind = MotionKind::Clip;
-    int clip = -1;   ///< index into clips (Clip)
-    int leaf = -1;   ///< leaf slot of this clip within its state (Clip)
-    int parameterX = -1, parameterY = -1;  ///< float parameters (Blend1D uses X)
-    std::vector<MotionChild> children;     ///< Blend1D: sorted by threshold
+    int clip = -1;                        ///< index into clips (Clip)
+    int leaf = -1;                        ///< leaf slot of this clip within its state (Clip)
+    int parameterX = -1, parameterY = -1; ///< float parameters (Blend1D uses X)
+    std::vector<MotionChild> children;    ///< Blend1D: sorted by threshold
 };
 
 struct AnimatorState {
-    std::string name;      ///< short name, "Idle@Enemy"
-    std::string fullPath;  ///< "Base.Idle@Enemy"
+    std::string name;     ///< short name, "Idle@Enemy"
+    std::string fullPath; ///< "Base.Idle@Enemy"
     int shortHash = 0, fullHash = 0;
     int layer = 0;
-    int motion = -1;   ///< index into motions; -1: an empty state (writes nothing, lasts 1 s)
-    std::vector<int> leafClips;  ///< clip index of each leaf of the motion tree
+    int motion = -1;            ///< index into motions; -1: an empty state (writes nothing, lasts 1 s)
+    std::vector<int> leafClips; ///< clip index of each leaf of the motion tree
     float speed = 1;
-    int speedParameter = -1;     ///< float multiplier of speed
+    int speedParameter = -1; ///< float multiplier of speed
     float cycleOffset = 0;
-    int cycleOffsetParameter = -1;  ///< float read when the state is entered
+    int cycleOffsetParameter = -1; ///< float read when the state is entered
     std::vector<AnimatorTransition> transitions;
-    std::vector<std::string> hooks;  ///< StateHook names, made per animator
+    std::vector<std::string> hooks; ///< StateHook names, made per animator
 };
 
 /// A transform animated by the controller's clips, found by path under the animator's object.
 struct BoneChannel {
     std::string path;
-    uint8_t kinds = 0;  ///< kPosition | kRotation | kScale
+    uint8_t kinds = 0; ///< kPosition | kRotation | kScale
     static constexpr uint8_t kPosition = 1, kRotation = 2, kScale = 4;
 };
 
@@ -109,7 +109,7 @@ struct PropertyChannel {
     std::string path;
     std::string property;
     const PropertyBinder* binder = nullptr;
-    int offset = 0;  ///< first float in the flat property value arrays
+    int offset = 0; ///< first float in the flat property value arrays
 };
 
 class AnimatorController : public Asset {
@@ -121,11 +121,11 @@ public:
     std::vector<std::shared_ptr<AnimationClip>> clips;
     std::vector<BoneChannel> boneChannels;
     std::vector<PropertyChannel> propertyChannels;
-    int propertyFloats = 0;  ///< total floats of all property channels
+    int propertyFloats = 0; ///< total floats of all property channels
     /// Per clip: the bone channel of each of its bone tracks, and the property channel of each of
     /// its property tracks (-1 when the property is unknown).
     std::vector<std::vector<int>> clipBoneChannels, clipPropertyChannels;
-    int maxLeaves = 0;  ///< most leaves of any state's motion
+    int maxLeaves = 0; ///< most leaves of any state's motion
 
     int FindParameter(int hash) const;
     /// A state by the hash of its full path or of its short name (searched layer by layer), in

@@ -26,7 +26,8 @@ void AnimatorRuntime::BindRig() {
         bone.axis = math::Normalized(glm::inverse(t->Rotation()) * forward);
         bone.restLocal = t->LocalRotation();
         for (size_t i = 0; i < bones.size(); ++i)
-            if (bones[i].transform.Get() == t && (c->boneChannels[i].kinds & BoneChannel::kRotation)) bone.animated = true;
+            if (bones[i].transform.Get() == t && (c->boneChannels[i].kinds & BoneChannel::kRotation))
+                bone.animated = true;
     };
     for (int i = 0; i < 4; ++i) bind(spine[i], kSpineRoles[i]);
     bind(head, "Head");
@@ -50,7 +51,7 @@ void AnimatorRuntime::IKPass() {
             rigTouched = false;
         }
         any = true;
-        lookAt.weight = 0;  // settings hold for one pass
+        lookAt.weight = 0; // settings hold for one pass
         auto& comps = owner.Owner().Components();
         int layer = static_cast<int>(li);
         for (size_t i = 0; i < comps.size(); ++i) {

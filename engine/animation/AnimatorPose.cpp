@@ -25,8 +25,9 @@ Quat Unit(const Quat& q, const Quat& fallback) {
 Vec3 Fill(const Vec3& sum, float w, const Vec3& rest) { return w >= 1 ? sum / w : sum + rest * (1 - w); }
 float Fill(float sum, float w, float rest) { return w >= 1 ? sum / w : sum + rest * (1 - w); }
 Quat Fill(const Quat& sum, float w, const Quat& rest) {
-    Quat q = w >= 1 ? sum : Quat(sum.w + rest.w * (1 - w), sum.x + rest.x * (1 - w), sum.y + rest.y * (1 - w),
-                                 sum.z + rest.z * (1 - w));
+    Quat q = w >= 1 ? sum
+                    : Quat(sum.w + rest.w * (1 - w), sum.x + rest.x * (1 - w), sum.y + rest.y * (1 - w),
+                           sum.z + rest.z * (1 - w));
     return Unit(q, rest);
 }
 float ClipTime(const AnimationClip& clip, float phase) {
@@ -175,15 +176,18 @@ void AnimatorRuntime::Compose(int li, float w) {
             // scales multiply.
             if (p.posW[ch] > 0) result.pos[ch] += Fill(p.pos[ch], p.posW[ch], Vec3(0)) * w;
             if (p.rotW[ch] > 0)
-                result.rot[ch] = glm::normalize(result.rot[ch] * math::Slerp(kIdentity, Fill(p.rot[ch], p.rotW[ch], kIdentity), w));
+                result.rot[ch] =
+                    glm::normalize(result.rot[ch] * math::Slerp(kIdentity, Fill(p.rot[ch], p.rotW[ch], kIdentity), w));
             if (p.scaleW[ch] > 0) result.scale[ch] *= glm::mix(Vec3(1), Fill(p.scale[ch], p.scaleW[ch], Vec3(1)), w);
             continue;
         }
         // Override: the layer's own pose, over the layers below by its weight and by how much of
         // its motion writes the track (a fade into an empty state lets the layers below through).
-        if (p.posW[ch] > 0) result.pos[ch] = glm::mix(result.pos[ch], p.pos[ch] / p.posW[ch], w * std::min(1.0f, p.posW[ch]));
+        if (p.posW[ch] > 0)
+            result.pos[ch] = glm::mix(result.pos[ch], p.pos[ch] / p.posW[ch], w * std::min(1.0f, p.posW[ch]));
         if (p.rotW[ch] > 0)
-            result.rot[ch] = math::Slerp(result.rot[ch], Unit(p.rot[ch], result.rot[ch]), w * std::min(1.0f, p.rotW[ch]));
+            result.rot[ch] =
+                math::Slerp(result.rot[ch], Unit(p.rot[ch], result.rot[ch]), w * std::min(1.0f, p.rotW[ch]));
         if (p.scaleW[ch] > 0)
             result.scale[ch] = glm::mix(result.scale[ch], p.scale[ch] / p.scaleW[ch], w * std::min(1.0f, p.scaleW[ch]));
     }
@@ -209,8 +213,10 @@ void AnimatorRuntime::WritePose() {
         if (!t) continue;
         uint8_t kinds = c->boneChannels[ch].kinds;
         // Unchanged values are not written, so still bones do not count as moved.
-        if ((kinds & BoneChannel::kPosition) && t->LocalPosition() != result.pos[ch]) t->SetLocalPosition(result.pos[ch]);
-        if ((kinds & BoneChannel::kRotation) && t->LocalRotation() != result.rot[ch]) t->SetLocalRotation(result.rot[ch]);
+        if ((kinds & BoneChannel::kPosition) && t->LocalPosition() != result.pos[ch])
+            t->SetLocalPosition(result.pos[ch]);
+        if ((kinds & BoneChannel::kRotation) && t->LocalRotation() != result.rot[ch])
+            t->SetLocalRotation(result.rot[ch]);
         if ((kinds & BoneChannel::kScale) && t->LocalScale() != result.scale[ch]) t->SetLocalScale(result.scale[ch]);
     }
     for (size_t pc = 0; pc < propertyTargets.size(); ++pc) {

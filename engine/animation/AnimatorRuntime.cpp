@@ -11,7 +11,7 @@
 
 namespace engine::detail {
 namespace {
-constexpr int kMaxCyclesPerStep = 8;  // events of at most this many loops fire in one step
+constexpr int kMaxCyclesPerStep = 8; // events of at most this many loops fire in one step
 
 Transform* FindByName(Transform& t, std::string_view name) {
     for (Transform* c : t.Children()) {
@@ -142,14 +142,14 @@ void AnimatorRuntime::ApplyRequest(int li) {
 void AnimatorRuntime::PlayNow(int li, int state, float time) {
     LayerRuntime& L = Layer(li);
     if (time == Animator::kDefaultTime) {
-        if (L.fading && L.next.state == state) {  // jump to the end of the fade
+        if (L.fading && L.next.state == state) { // jump to the end of the fade
             Exit(L.current, li);
             std::swap(L.current, L.next);
             L.next.state = -1;
             L.fading = false;
             return;
         }
-        if (L.current.state == state) {  // already playing: keep its time, drop any fade
+        if (L.current.state == state) { // already playing: keep its time, drop any fade
             if (L.fading) Exit(L.next, li);
             L.fading = false;
             return;
@@ -164,7 +164,7 @@ void AnimatorRuntime::PlayNow(int li, int state, float time) {
 
 void AnimatorRuntime::CrossFadeNow(int li, int state, float duration, bool fixedDuration, float offset) {
     LayerRuntime& L = Layer(li);
-    if (L.fading && L.next.state == state) return;  // already fading there
+    if (L.fading && L.next.state == state) return; // already fading there
     const AnimatorState& dest = State(state);
     float seconds = duration;
     if (!fixedDuration) {
@@ -175,7 +175,7 @@ void AnimatorRuntime::CrossFadeNow(int li, int state, float duration, bool fixed
         PlayNow(li, state, offset);
         return;
     }
-    if (L.fading) {  // interrupted: the old source is dropped, the destination becomes the source
+    if (L.fading) { // interrupted: the old source is dropped, the destination becomes the source
         Exit(L.current, li);
         std::swap(L.current, L.next);
         L.next.state = -1;
@@ -284,8 +284,7 @@ void AnimatorRuntime::CheckTransitions(int li) {
         }
         if (!ConditionsHold(t)) continue;
         for (const TransitionCondition& k : t.conditions)
-            if (ParamDef(k.parameter).type == AnimatorParameterType::Trigger)
-                Param(k.parameter).b = false;
+            if (ParamDef(k.parameter).type == AnimatorParameterType::Trigger) Param(k.parameter).b = false;
         CrossFadeNow(li, t.destination, t.duration, t.fixedDuration, t.offset);
         return;
     }
@@ -338,10 +337,11 @@ void Weights(const AnimatorController& c, const std::vector<ParameterValue>& par
         h[i] = std::max(0.0f, hi);
         sum += h[i];
     }
-    if (sum <= 0) {  // outside every band: the nearest child
+    if (sum <= 0) { // outside every band: the nearest child
         size_t best = 0;
         for (size_t i = 1; i < n; ++i)
-            if (glm::dot(p - ch[i].position, p - ch[i].position) < glm::dot(p - ch[best].position, p - ch[best].position))
+            if (glm::dot(p - ch[i].position, p - ch[i].position) <
+                glm::dot(p - ch[best].position, p - ch[best].position))
                 best = i;
         return Weights(c, params, ch[best].motion, w, out);
     }
@@ -396,7 +396,9 @@ void AnimatorRuntime::CollectEvents(const Playback& pb, int li) {
     float lo = std::min(a, b), hi = std::max(a, b);
     // The start of the window is included on a state's first step, so an event at the entry time fires.
     bool loInclusive = pb.fresh && forward, hiInclusive = forward || pb.fresh;
-    auto inWindow = [&](float x) { return (x > lo || (loInclusive && x == lo)) && (x < hi || (hiInclusive && x == hi)); };
+    auto inWindow = [&](float x) {
+        return (x > lo || (loInclusive && x == lo)) && (x < hi || (hiInclusive && x == hi));
+    };
     AnimatorStateInfo info = Info(pb);
     auto push = [&](const ClipEvent& e) { events.push_back({&e, li, info}); };
     size_t count = clip.events.size();
@@ -417,7 +419,7 @@ void AnimatorRuntime::CollectEvents(const Playback& pb, int li) {
         for (size_t k = 0; k < count; ++k) {
             const ClipEvent& e = clip.events[forward ? k : count - 1 - k];
             float x = e.time / clip.length;
-            if (x >= 1) x -= 1;  // the end of a loop is the start of the next
+            if (x >= 1) x -= 1; // the end of a loop is the start of the next
             if (inWindow(cycle + x)) push(e);
         }
     }

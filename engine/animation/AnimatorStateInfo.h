@@ -7,11 +7,11 @@
 namespace engine {
 
 struct AnimatorStateInfo {
-    int fullPathHash = 0;   ///< hash of "Layer.State"
-    int shortNameHash = 0;  ///< hash of "State"
-    float normalizedTime = 0;  ///< cycles played since the state was entered: 1.5 is halfway through the second
-    float length = 0;       ///< seconds of one cycle at speed 1
-    float speed = 1;        ///< the state's speed times its multiplier parameter
+    int fullPathHash = 0;     ///< hash of "Layer.State"
+    int shortNameHash = 0;    ///< hash of "State"
+    float normalizedTime = 0; ///< cycles played since the state was entered: 1.5 is halfway through the second
+    float length = 0;         ///< seconds of one cycle at speed 1
+    float speed = 1;          ///< the state's speed times its multiplier parameter
     bool loop = false;
 
     /// True when `name` is the state's full path or its short name.

@@ -10,8 +10,8 @@ namespace engine {
 /// Keys of `dims` floats each (1 for alpha, 3 for a position, 4 for a colour).
 struct FloatKeys {
     int dims = 0;
-    std::vector<float> times;   ///< seconds, non-decreasing
-    std::vector<float> values;  ///< dims floats per key
+    std::vector<float> times;  ///< seconds, non-decreasing
+    std::vector<float> values; ///< dims floats per key
 
     bool Empty() const { return times.empty(); }
     /// Writes `dims` floats at `time` into `out`.
@@ -20,7 +20,7 @@ struct FloatKeys {
 };
 
 struct QuatKeys {
-    std::vector<float> times;  ///< seconds, non-decreasing
+    std::vector<float> times; ///< seconds, non-decreasing
     std::vector<Quat> values;
 
     bool Empty() const { return times.empty(); }

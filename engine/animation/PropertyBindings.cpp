@@ -15,14 +15,20 @@ std::map<std::string, PropertyBinder, std::less<>>& Table() {
 const bool g_transformProperties = [] {
     PropertyBindings::Register<Transform>(
         "Transform.localPosition", 3, [](Transform& t, float* o) { *reinterpret_cast<Vec3*>(o) = t.LocalPosition(); },
-        [](Transform& t, const float* i) { t.SetLocalPosition({i[0], i[1], i[2]}); });
+        [](Transform& t, const float* i) {
+            t.SetLocalPosition({i[0], i[1], i[2]});
+        });
     PropertyBindings::Register<Transform>(
         "Transform.localEulerAngles", 3,
         [](Transform& t, float* o) { *reinterpret_cast<Vec3*>(o) = t.LocalEulerAngles(); },
-        [](Transform& t, const float* i) { t.SetLocalEulerAngles({i[0], i[1], i[2]}); });
+        [](Transform& t, const float* i) {
+            t.SetLocalEulerAngles({i[0], i[1], i[2]});
+        });
     PropertyBindings::Register<Transform>(
         "Transform.localScale", 3, [](Transform& t, float* o) { *reinterpret_cast<Vec3*>(o) = t.LocalScale(); },
-        [](Transform& t, const float* i) { t.SetLocalScale({i[0], i[1], i[2]}); });
+        [](Transform& t, const float* i) {
+            t.SetLocalScale({i[0], i[1], i[2]});
+        });
     return true;
 }();
 } // namespace

@@ -20,7 +20,7 @@
 namespace engine {
 
 struct PropertyBinder {
-    int count = 0;  ///< floats per value, 1 to 4
+    int count = 0; ///< floats per value, 1 to 4
     std::function<Component*(SceneObject&)> find;
     std::function<void(Component&, float*)> read;
     std::function<void(Component&, const float*)> write;

@@ -40,8 +40,8 @@ public:
 
 #define ENGINE_STATE_HOOK_CAT2(a, b) a##b
 #define ENGINE_STATE_HOOK_CAT(a, b) ENGINE_STATE_HOOK_CAT2(a, b)
-#define ENGINE_REGISTER_STATE_HOOK(Type, Name)                                                          \
-    namespace {                                                                                        \
+#define ENGINE_REGISTER_STATE_HOOK(Type, Name)                                                                  \
+    namespace {                                                                                                 \
     const bool ENGINE_STATE_HOOK_CAT(registered_state_hook_, __LINE__) = ::engine::StateHookRegistry::Register( \
-        Name, []() -> std::unique_ptr<::engine::StateHook> { return std::make_unique<Type>(); });      \
+        Name, []() -> std::unique_ptr<::engine::StateHook> { return std::make_unique<Type>(); });               \
     }

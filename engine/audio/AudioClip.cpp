@@ -10,19 +10,19 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
-#include <cstring>
 #include <random>
+#include <string>
 
 namespace engine {
 
 namespace {
 // Content paths of sounds load through the shared asset table.
-const bool registered = Assets::RegisterLoader<AudioClip>(
-    [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+const bool registered =
+    Assets::RegisterLoader<AudioClip>([](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
         auto clip = AudioClip::LoadWav(Content::Resolve(path).string());
         if (!clip) error = path + ": not a readable WAV file";
         return clip;
@@ -39,7 +39,8 @@ void Put32(std::FILE* f, uint32_t v) {
 }
 } // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels, int frequency) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,
+                                             int frequency) {
     if (channels < 1 || channels > 2 || frequency <= 0) {
         Log::Error("AudioClip '{}': {} channels at {} Hz is not supported", name, channels, frequency);
         return nullptr;
@@ -73,7 +74,7 @@ std::string CheckRiffLayout(const uint8_t* data, size_t size) {
             return fmt::format("chunk '{}' at byte {} claims {} bytes, but only {} follow",
                                std::string(reinterpret_cast<const char*>(data + at - 8), 4), at - 8, length, size - at);
         at += length + (length & 1u);
-        if (at > size) break;  // the pad byte of the last chunk may be missing
+        if (at > size) break; // the pad byte of the last chunk may be missing
     }
     return {};
 }
@@ -137,7 +138,7 @@ std::shared_ptr<AudioClip> DecodeWavBytes(const void* data, size_t size, const s
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& filePath) {
     std::error_code ec;
     std::ifstream in;
-    if (std::filesystem::is_regular_file(filePath, ec)) in.open(filePath, std::ios::binary);  // not a device or pipe
+    if (std::filesystem::is_regular_file(filePath, ec)) in.open(filePath, std::ios::binary); // not a device or pipe
     if (!in.is_open()) {
         Log::Error("AudioClip: cannot read {}: no such file", filePath);
         return nullptr;
@@ -195,7 +196,7 @@ bool AudioClip::SaveWav(const std::string& filePath) const {
     Put32(f, 36 + dataBytes);
     std::fwrite("WAVEfmt ", 1, 8, f);
     Put32(f, 16);
-    Put16(f, 1);  // PCM
+    Put16(f, 1); // PCM
     Put16(f, static_cast<uint16_t>(channels_));
     Put32(f, static_cast<uint32_t>(frequency_));
     Put32(f, static_cast<uint32_t>(frequency_ * channels_ * 2));
@@ -203,7 +204,8 @@ bool AudioClip::SaveWav(const std::string& filePath) const {
     Put16(f, 16);
     std::fwrite("data", 1, 4, f);
     Put32(f, dataBytes);
-    for (float v : samples_) Put16(f, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767))));
+    for (float v : samples_)
+        Put16(f, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767))));
     bool ok = std::fclose(f) == 0;
     if (!ok) Log::Error("AudioClip: cannot write {}", filePath);
     return ok;

@@ -16,8 +16,7 @@ enum class Waveform { Sine, Square, Triangle, Sawtooth };
 class AudioClip : public Asset {
 public:
     /// A clip from interleaved samples in [-1, 1]; `channels` 1 or 2, `frequency` in Hz [> 0].
-    static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples, int channels,
-                                             int frequency);
+    static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples, int channels, int frequency);
     /// Reads a WAV file (PCM 8/16/24/32-bit or 32-bit float, any rate, mono or stereo; more
     /// channels are mixed down to stereo). Null with a logged error when it cannot.
     static std::shared_ptr<AudioClip> LoadWav(const std::string& filePath);
@@ -27,8 +26,8 @@ public:
     static std::shared_ptr<AudioClip> Tone(std::string name, float hz, float seconds, Waveform wave = Waveform::Sine,
                                            float amplitude = 0.5f, int frequency = 44100);
     /// White noise, the same for the same seed.
-    static std::shared_ptr<AudioClip> Noise(std::string name, float seconds, float amplitude = 0.5f,
-                                            uint64_t seed = 1, int frequency = 44100);
+    static std::shared_ptr<AudioClip> Noise(std::string name, float seconds, float amplitude = 0.5f, uint64_t seed = 1,
+                                            int frequency = 44100);
     /// Writes 16-bit PCM WAV; false with a logged error when the file cannot be written.
     bool SaveWav(const std::string& filePath) const;
 

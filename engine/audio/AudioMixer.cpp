@@ -25,7 +25,7 @@ struct Voice {
     std::shared_ptr<AudioClip> clip;
     int sourceId = 0;
     uint32_t playCount = 0;
-    double cursor = 0;  // in clip sample frames
+    double cursor = 0; // in clip sample frames
     float pitch = 1, volume = 1;
     bool loop = false;
     bool active = false;
@@ -34,7 +34,7 @@ struct Voice {
 
 struct MixerState {
     std::vector<AudioSource*> sources;
-    std::mutex lock;  // guards voices and master volume against the audio thread
+    std::mutex lock; // guards voices and master volume against the audio thread
     Voice voices[kVoices];
     float masterVolume = 1;
     SDL_AudioDeviceID device = 0;
@@ -91,7 +91,7 @@ void HandOver() {
                         voice = &v;
                         break;
                     }
-            if (!voice) continue;  // every voice busy: this sound is not heard
+            if (!voice) continue; // every voice busy: this sound is not heard
             voice->clip = s->Clip();
             voice->sourceId = id;
             voice->playCount = s->PlayCount();

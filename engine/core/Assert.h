@@ -11,8 +11,8 @@
 namespace engine {
 
 struct AssertFailure {
-    const char* condition;  ///< the broken condition as written
-    const char* message;    ///< what it means, or what to do instead
+    const char* condition; ///< the broken condition as written
+    const char* message;   ///< what it means, or what to do instead
     const char* file;
     int line;
 };
@@ -51,9 +51,9 @@ private:
 } // namespace engine
 
 #ifdef NDEBUG
-#define ENGINE_ASSERT(condition, message) static_cast<void>(sizeof(condition))  // not evaluated
+#define ENGINE_ASSERT(condition, message) static_cast<void>(sizeof(condition)) // not evaluated
 #else
-#define ENGINE_ASSERT(condition, message)                                                   \
-    ((condition) ? static_cast<void>(0)                                                     \
+#define ENGINE_ASSERT(condition, message) \
+    ((condition) ? static_cast<void>(0)   \
                  : ::engine::Assert::Fail(::engine::AssertFailure{#condition, message, __FILE__, __LINE__}))
 #endif

@@ -74,9 +74,9 @@ private:
     friend class World;
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;         // OnCreate has run
-    bool started_ = false;         // OnStart has run
-    bool enableNotified_ = false;  // OnEnable ran more recently than OnDisable
+    bool created_ = false;        // OnCreate has run
+    bool started_ = false;        // OnStart has run
+    bool enableNotified_ = false; // OnEnable ran more recently than OnDisable
     bool pendingDestroy_ = false;
     const char* typeName_ = nullptr;
 };

@@ -24,8 +24,8 @@ template <class... Args> class Handler {
 public:
     Handler() = default;
     /// A free-standing callable; equal only to itself (compare by token).
-    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Handler>>>
-    explicit Handler(F&& f) : fn_(std::forward<F>(f)), token_(NextToken()) {}
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Handler>>> explicit Handler(F&& f)
+        : fn_(std::forward<F>(f)), token_(NextToken()) {}
 
     template <class R, class M> static Handler Member(R* receiver, M method) {
         Handler h;
@@ -62,7 +62,7 @@ private:
         if constexpr (std::is_base_of_v<Object, R>)
             object = receiver;
         else if constexpr (std::is_polymorphic_v<R>)
-            object = dynamic_cast<const Object*>(receiver);  // an interface of a component
+            object = dynamic_cast<const Object*>(receiver); // an interface of a component
         if (object == nullptr) return;
         watched_ = true;
         index_ = object->HandleIndex();
@@ -164,8 +164,8 @@ public:
     /// Live handlers only: one whose receiver is destroyed no longer counts.
     bool HasSubscribers() const { return Count() > 0; }
     size_t Count() const {
-        return static_cast<size_t>(std::count_if(handlers_.begin(), handlers_.end(),
-                                                 [](const HandlerType& h) { return h.ReceiverAlive(); }));
+        return static_cast<size_t>(
+            std::count_if(handlers_.begin(), handlers_.end(), [](const HandlerType& h) { return h.ReceiverAlive(); }));
     }
     void Clear() {
         handlers_.clear();
@@ -194,7 +194,7 @@ private:
     std::vector<HandlerType> handlers_;
     std::vector<Op> pending_;
     int raising_ = 0;
-    bool sweep_ = false;  ///< a raise met a destroyed receiver
+    bool sweep_ = false; ///< a raise met a destroyed receiver
 };
 
 } // namespace engine

@@ -34,7 +34,7 @@ struct RefBinding {
     /// Binds `ref` to `T` found on `object` (or to `component` when given and it is a T). False if none.
     bool (*bind)(RefBase& ref, SceneObject* object, Component* component);
     const char* typeName;
-    bool wantsObject;  ///< T is SceneObject
+    bool wantsObject; ///< T is SceneObject
 };
 
 template <class T> struct RefBinder {
@@ -94,7 +94,10 @@ public:
 };
 
 namespace detail {
-template <class T> concept HasFields = requires(T& t, FieldVisitor& v) { t.Fields(v); };
+template <class T>
+concept HasFields = requires(T& t, FieldVisitor& v) {
+    t.Fields(v);
+};
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
 template <class T> struct IsRef : std::false_type {};
@@ -151,8 +154,7 @@ template <class T> void FieldVisitor::operator()(const char* name, T& value) {
         Reference(name, value, RefBinder<typename detail::IsRef<T>::type>::Get());
     } else if constexpr (detail::IsShared<T>::value) {
         using A = typename detail::IsShared<T>::type;
-        AssetSlot slot{typeid(A),
-                       [](void* f) -> std::shared_ptr<void> { return *static_cast<std::shared_ptr<A>*>(f); },
+        AssetSlot slot{typeid(A), [](void* f) -> std::shared_ptr<void> { return *static_cast<std::shared_ptr<A>*>(f); },
                        [](void* f, std::shared_ptr<void> v) {
                            *static_cast<std::shared_ptr<A>*>(f) = std::static_pointer_cast<A>(v);
                        },

@@ -21,8 +21,7 @@ struct Printed {
     long repeats = 0;
 
     void FlushRepeats() {
-        if (repeats > 0)
-            std::fprintf(stderr, "[%s] (the line above repeated %ld more times)\n", Tag(level), repeats);
+        if (repeats > 0) std::fprintf(stderr, "[%s] (the line above repeated %ld more times)\n", Tag(level), repeats);
         repeats = 0;
     }
     ~Printed() { FlushRepeats(); }
@@ -53,9 +52,7 @@ Log::Sink& CurrentSink() {
 }
 } // namespace
 
-void Log::Write(LogLevel level, std::string_view text) {
-    CurrentSink()(level, text);
-}
+void Log::Write(LogLevel level, std::string_view text) { CurrentSink()(level, text); }
 
 Log::Sink Log::SetSink(Sink sink) {
     Sink previous = std::move(CurrentSink());

@@ -2,8 +2,8 @@
 
 #include <cxxabi.h>
 
-#include <cstdlib>
 #include <fmt/format.h>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,7 +23,8 @@ const char* DemangledTypeName(const std::type_info& info) {
 
 void ThrowMissingReference(const char* typeName, const char* field) {
     if (field)
-        throw MissingReference(fmt::format("The reference '{}' of type {} is not set or its object was destroyed", field, typeName));
+        throw MissingReference(
+            fmt::format("The reference '{}' of type {} is not set or its object was destroyed", field, typeName));
     throw MissingReference(fmt::format("A reference of type {} is not set or its object was destroyed", typeName));
 }
 

@@ -25,7 +25,11 @@ public:
     /// Name of the serialized field the handle was loaded into, for error messages.
     const char* FieldName() const { return field_; }
     void SetFieldName(const char* field) { field_ = field; }
-    void Reset() { object_ = nullptr; ptr_ = nullptr; index_ = generation_ = 0; }
+    void Reset() {
+        object_ = nullptr;
+        ptr_ = nullptr;
+        index_ = generation_ = 0;
+    }
 
 protected:
     void Bind(Object* object, void* ptr) {
@@ -53,14 +57,19 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) { Set(p); }
     Ref(T& p) { Set(&p); }
-    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) {
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>> Ref(const Ref<U>& other) {
         Set(other.Get());
         field_ = other.FieldName();
     }
 
-    Ref& operator=(T* p) { Set(p); return *this; }
-    Ref& operator=(std::nullptr_t) { Reset(); return *this; }
+    Ref& operator=(T* p) {
+        Set(p);
+        return *this;
+    }
+    Ref& operator=(std::nullptr_t) {
+        Reset();
+        return *this;
+    }
 
     /// The target, or null when not set or destroyed.
     T* Get() const { return Alive() ? static_cast<T*>(ptr_) : nullptr; }

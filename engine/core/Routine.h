@@ -38,11 +38,11 @@ public:
 
     struct promise_type {
         Wait wait = Wait::None;
-        double resumeAt = 0;       ///< game time for Wait::Time
-        uint64_t resumeFrame = 0;  ///< frame count for Wait::Frame
+        double resumeAt = 0;      ///< game time for Wait::Time
+        uint64_t resumeFrame = 0; ///< frame count for Wait::Frame
         std::exception_ptr error;
-        Handle child;              ///< nested routine being awaited
-        Handle parent;             ///< routine awaiting this one
+        Handle child;  ///< nested routine being awaited
+        Handle parent; ///< routine awaiting this one
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -57,7 +57,7 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     if (!StepRoutine(r)) {
         for (auto& s : routines_)
             if (s.id == id) s.handle = {};
-        return {};  // finished already (or threw)
+        return {}; // finished already (or threw)
     }
     return {id};
 }
@@ -96,7 +96,7 @@ void World::StopRoutine(RoutineHandle handle) {
     for (auto& r : routines_)
         if (r.id == handle.id && r.handle) {
             if (r.id == runningRoutine_) {
-                stopRunning_ = true;  // destroyed once it suspends
+                stopRunning_ = true; // destroyed once it suspends
                 continue;
             }
             DestroyChain(r.handle);

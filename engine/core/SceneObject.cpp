@@ -7,7 +7,7 @@
 namespace engine {
 
 namespace {
-uint64_t g_layerChanges = 0;  // physics query snapshots compare it to notice a layer change
+uint64_t g_layerChanges = 0; // physics query snapshots compare it to notice a layer change
 } // namespace
 
 SceneObject::SceneObject(std::string name, bool dormant) : name_(std::move(name)), dormant_(dormant) {

@@ -1,9 +1,9 @@
 #include "engine/core/TextFormat.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 
 namespace engine::text {
 namespace {

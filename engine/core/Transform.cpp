@@ -13,9 +13,7 @@ namespace {
 uint64_t g_globalVersion = 0;
 uint64_t g_hierarchyVersion = 0;
 
-const bool g_resetJournal = ResetRegistry::Add([] {
-    Transform::DrainChanged([](Transform&) {});
-});
+const bool g_resetJournal = ResetRegistry::Add([] { Transform::DrainChanged([](Transform&) {}); });
 } // namespace
 
 std::vector<Transform*>& Transform::Journal() {
@@ -59,14 +57,15 @@ void Transform::MarkDirty() {
     // A watched transform that is not listed is clean (draining cleans it), and so are its
     // ancestors: the walk below always reaches it when one of them changes.
     if (watchers_ > 0) Enlist();
-    if (dirty_) return;  // a dirty transform's descendants are dirty already (and listed if watched)
+    if (dirty_) return; // a dirty transform's descendants are dirty already (and listed if watched)
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::Recompute() const {
     if (!dirty_) return;
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
+    Mat4 local =
+        glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
     if (parent_) {
         parent_->Recompute();
         world_ = parent_->world_ * local;
@@ -161,9 +160,7 @@ void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees)
     SetRotation(q * Rotation());
 }
 
-void Transform::LookAt(const Vec3& target, const Vec3& up) {
-    SetRotation(math::LookRotation(target - Position(), up));
-}
+void Transform::LookAt(const Vec3& target, const Vec3& up) { SetRotation(math::LookRotation(target - Position(), up)); }
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
@@ -202,7 +199,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         }
     }
     MarkDirty();
-    World::Get().Reparented(Owner(), parent ? parent->Owner().GetScene() : (old ? old->Root().Owner().GetScene() : Owner().GetScene()));
+    World::Get().Reparented(
+        Owner(), parent ? parent->Owner().GetScene() : (old ? old->Root().Owner().GetScene() : Owner().GetScene()));
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -118,7 +118,7 @@ private:
     mutable bool dirty_ = true;
     uint64_t version_ = 0;
     int watchers_ = 0;
-    int journalIndex_ = -1;  // entry in the journal, so a destroyed transform can clear it
+    int journalIndex_ = -1; // entry in the journal, so a destroyed transform can clear it
 };
 
 template <class F> void Transform::DrainChanged(F&& f) {

@@ -34,11 +34,8 @@ public:
 
 #define ENGINE_REGISTER_COMPONENT_CAT2(a, b) a##b
 #define ENGINE_REGISTER_COMPONENT_CAT(a, b) ENGINE_REGISTER_COMPONENT_CAT2(a, b)
-#define ENGINE_REGISTER_COMPONENT(Type, Name)                                                          \
-    namespace {                                                                                        \
-    const bool ENGINE_REGISTER_COMPONENT_CAT(registered_component_, __LINE__) =                        \
-        ::engine::TypeRegistry::Register(Name, typeid(Type),                                           \
-                                         []() -> std::unique_ptr<::engine::Component> {                 \
-                                             return std::make_unique<Type>();                          \
-                                         });                                                           \
+#define ENGINE_REGISTER_COMPONENT(Type, Name)                                                                     \
+    namespace {                                                                                                   \
+    const bool ENGINE_REGISTER_COMPONENT_CAT(registered_component_, __LINE__) = ::engine::TypeRegistry::Register( \
+        Name, typeid(Type), []() -> std::unique_ptr<::engine::Component> { return std::make_unique<Type>(); });   \
     }

@@ -130,7 +130,7 @@ void World::NotifyEnable(Component& c) {
         c.created_ = true;
         components_.push_back(&c);
         Guarded(&c, "OnCreate", [&] { c.OnCreate(); });
-        if (!o.activeInHierarchy_ || c.pendingDestroy_) return;  // OnCreate may deactivate
+        if (!o.activeInHierarchy_ || c.pendingDestroy_) return; // OnCreate may deactivate
     }
     if (c.enabled_ && !c.enableNotified_) {
         c.enableNotified_ = true;
@@ -264,7 +264,7 @@ void World::FlushDestroyed() {
         comps.swap(destroyComponents_);
         std::vector<SceneObject*> dead;
         for (SceneObject* o : objects) {
-            if (o->IsDestroyedHandle()) continue;  // already gone with a parent
+            if (o->IsDestroyedHandle()) continue; // already gone with a parent
             std::vector<SceneObject*> tree;
             CollectTree(*o, tree);
             DestroyNow(tree);
@@ -289,8 +289,9 @@ void World::FlushDestroyed() {
         }
         for (auto [owner, c] : deadComps) {
             auto& list = owner->components_;
-            Component* target = c;  // a plain name: not every compiler captures structured bindings yet
-            list.erase(std::remove_if(list.begin(), list.end(), [target](auto& p) { return p.get() == target; }), list.end());
+            Component* target = c; // a plain name: not every compiler captures structured bindings yet
+            list.erase(std::remove_if(list.begin(), list.end(), [target](auto& p) { return p.get() == target; }),
+                       list.end());
         }
         // One pass each over the root lists and the objects, not one per destroyed object: unloading
         // a scene stays linear in its size. Only the objects destroyed above have dead handles here
@@ -300,8 +301,9 @@ void World::FlushDestroyed() {
             for (auto& scene : scenes_)
                 scene->roots_.erase(std::remove_if(scene->roots_.begin(), scene->roots_.end(), gone),
                                     scene->roots_.end());
-            objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [&](auto& p) { return !p || gone(p.get()); }),
-                           objects_.end());
+            objects_.erase(
+                std::remove_if(objects_.begin(), objects_.end(), [&](auto& p) { return !p || gone(p.get()); }),
+                objects_.end());
         }
     }
 }
@@ -314,7 +316,7 @@ void World::UnloadScene(Scene& scene) {
         destroyObjects_.push_back(r);
     }
     FlushDestroyed();
-    if (scene.IsSurvivorScene()) return;  // emptied, but it always exists
+    if (scene.IsSurvivorScene()) return; // emptied, but it always exists
     if (activeScene_ == &scene) activeScene_ = nullptr;
     scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; }),
                   scenes_.end());

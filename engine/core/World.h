@@ -118,21 +118,21 @@ private:
     void DestroyNow(std::vector<SceneObject*>& tree);
     void DeleteObject(SceneObject* object);
     bool StepRoutine(RoutineState& r);
-    void DropAllRoutines();  ///< at a reset: every routine destroyed, none resumed
+    void DropAllRoutines(); ///< at a reset: every routine destroyed, none resumed
     void RunSystems(Phase phase);
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     int nextSceneHandle_ = 1;
-    std::vector<std::unique_ptr<SceneObject>> objects_;  // every object, live or dormant
-    std::vector<Component*> components_;                 // live components, creation order
+    std::vector<std::unique_ptr<SceneObject>> objects_; // every object, live or dormant
+    std::vector<Component*> components_;                // live components, creation order
     std::vector<Component*> startQueue_;
     std::vector<SceneObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::vector<RoutineState> routines_;
     uint32_t nextRoutineId_ = 1;
-    uint32_t runningRoutine_ = 0;   // id of the routine being resumed
-    bool stopRunning_ = false;      // it asked to be stopped while running
+    uint32_t runningRoutine_ = 0; // id of the routine being resumed
+    bool stopRunning_ = false;    // it asked to be stopped while running
     double accumulator_ = 0;
     bool resetting_ = false;
     bool componentsDirty_ = false;
@@ -146,8 +146,8 @@ private:
 ///   ENGINE_REGISTER_SYSTEM(Phase::Navigation, 0, [] { NavigationWorld::Get().Update(Time::DeltaTime()); })
 #define ENGINE_REGISTER_SYSTEM_CAT2(a, b) a##b
 #define ENGINE_REGISTER_SYSTEM_CAT(a, b) ENGINE_REGISTER_SYSTEM_CAT2(a, b)
-#define ENGINE_REGISTER_SYSTEM(phase, order, ...)                                                     \
-    namespace {                                                                                        \
-    const bool ENGINE_REGISTER_SYSTEM_CAT(registered_system_, __LINE__) =                              \
-        (::engine::World::AddSystem(phase, order, __VA_ARGS__), true);                                 \
+#define ENGINE_REGISTER_SYSTEM(phase, order, ...)                                                                    \
+    namespace {                                                                                                      \
+    const bool ENGINE_REGISTER_SYSTEM_CAT(registered_system_,                                                        \
+                                          __LINE__) = (::engine::World::AddSystem(phase, order, __VA_ARGS__), true); \
     }

@@ -11,10 +11,13 @@ namespace engine {
 struct Keyframe {
     float time = 0;
     float value = 0;
-    float inTangent = 0;   ///< slope arriving at the key
-    float outTangent = 0;  ///< slope leaving the key
+    float inTangent = 0;  ///< slope arriving at the key
+    float outTangent = 0; ///< slope leaving the key
     void Fields(FieldVisitor& v) {
-        v("time", time); v("value", value); v("inTangent", inTangent); v("outTangent", outTangent);
+        v("time", time);
+        v("value", value);
+        v("inTangent", inTangent);
+        v("outTangent", outTangent);
     }
 };
 
@@ -43,7 +46,9 @@ struct AnimationCurve {
     int Length() const { return static_cast<int>(keys.size()); }
 
     void Fields(FieldVisitor& v) {
-        v("keys", keys); v("preWrapMode", preWrapMode); v("postWrapMode", postWrapMode);
+        v("keys", keys);
+        v("preWrapMode", preWrapMode);
+        v("postWrapMode", postWrapMode);
     }
 };
 

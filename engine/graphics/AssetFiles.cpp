@@ -19,7 +19,7 @@ using namespace jsonread;
 
 bool ReadText(const std::string& path, std::string& out) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;  // a device or a pipe would never end
+    if (!std::filesystem::is_regular_file(path, ec)) return false; // a device or a pipe would never end
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream ss;
@@ -80,7 +80,9 @@ Color ReadColor(const json& j, const std::string& where) {
 template <class T, class F> std::shared_ptr<T> Guard(const std::string& source, std::string* error, F&& parse) {
     std::shared_ptr<T> out;
     std::string why;
-    if (Guarded(source, [&] { out = parse(); }, why)) return out;
+    if (Guarded(
+            source, [&] { out = parse(); }, why))
+        return out;
     if (error)
         *error = why;
     else
@@ -205,13 +207,19 @@ std::shared_ptr<Material> ParseMaterialJson(std::string_view text, const std::st
         m->SetName(j.value("name", BaseName(source)));
         m->shader = j.value("shader", std::string("Lit"));
         std::string blend = j.value("blend", std::string("Opaque"));
-        if (blend == "Opaque") m->blend = BlendMode::Opaque;
-        else if (blend == "Alpha") m->blend = BlendMode::Alpha;
-        else if (blend == "Additive") m->blend = BlendMode::Additive;
-        else Fail("blend: expected Opaque, Alpha or Additive, not '{}'", blend);
+        if (blend == "Opaque")
+            m->blend = BlendMode::Opaque;
+        else if (blend == "Alpha")
+            m->blend = BlendMode::Alpha;
+        else if (blend == "Additive")
+            m->blend = BlendMode::Additive;
+        else
+            Fail("blend: expected Opaque, Alpha or Additive, not '{}'", blend);
         std::string cull = j.value("cull", std::string("Off"));
-        if (cull == "Back") m->cullBackFaces = true;
-        else if (cull != "Off") Fail("cull: expected Off or Back, not '{}'", cull);
+        if (cull == "Back")
+            m->cullBackFaces = true;
+        else if (cull != "Off")
+            Fail("cull: expected Off or Back, not '{}'", cull);
         if (const json* q = Member(j, "renderQueue"))
             m->renderQueue = static_cast<int>(Whole(*q, "renderQueue", kIntMin, kIntMax));
         if (j.contains("colors"))

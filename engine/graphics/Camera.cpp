@@ -81,9 +81,7 @@ Camera* Camera::Main() {
 }
 
 const std::vector<Camera*>& Camera::Active() { return List().Items(); }
-void Camera::CompactActive() {
-    List().Compact();
-}
+void Camera::CompactActive() { List().Compact(); }
 
 void Camera::OnEnable() { List().Add(this, listSlot_); }
 void Camera::OnDisable() { List().Remove(listSlot_); }

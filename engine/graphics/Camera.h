@@ -16,7 +16,7 @@ namespace engine {
 
 struct Ray {
     Vec3 origin{0};
-    Vec3 direction{0, 0, 1};  ///< unit length
+    Vec3 direction{0, 0, 1}; ///< unit length
     Vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
@@ -46,13 +46,16 @@ public:
     int PixelWidth() const;
     int PixelHeight() const;
     /// Renders into a target of this size instead of the screen (0, 0: the screen).
-    void SetTargetSize(int width, int height) { targetW_ = width; targetH_ = height; }
+    void SetTargetSize(int width, int height) {
+        targetW_ = width;
+        targetH_ = height;
+    }
 
-    Mat4 ViewMatrix() const;        ///< world to camera (left-handed, +Z forward)
-    Mat4 ProjectionMatrix() const;  ///< camera to clip space (OpenGL depth range -1..1)
+    Mat4 ViewMatrix() const;       ///< world to camera (left-handed, +Z forward)
+    Mat4 ProjectionMatrix() const; ///< camera to clip space (OpenGL depth range -1..1)
     Vec3 WorldToScreenPoint(const Vec3& world) const;
     Vec3 ScreenToWorldPoint(const Vec3& screen) const;
-    Vec3 WorldToViewportPoint(const Vec3& world) const;   ///< x, y in 0..1
+    Vec3 WorldToViewportPoint(const Vec3& world) const; ///< x, y in 0..1
     Vec3 ViewportToWorldPoint(const Vec3& viewport) const;
     Ray ScreenPointToRay(const Vec3& screen) const;
 
@@ -70,7 +73,7 @@ public:
     void OnDisable() override;
 
 private:
-    float aspect_ = 0;  // 0: from the pixel size
+    float aspect_ = 0; // 0: from the pixel size
     int targetW_ = 0, targetH_ = 0;
     int listSlot_ = -1;
 };

@@ -37,18 +37,26 @@ Color Gradient::Evaluate(float time) const {
     Color rgb = Color::White();
     if (!colorKeys.empty()) {
         auto [i, f] = Locate(colorKeys, t);
-        if (i == 0) rgb = colorKeys.front().color;
-        else if (i == colorKeys.size()) rgb = colorKeys.back().color;
-        else if (mode == GradientMode::Fixed) rgb = colorKeys[i].color;
-        else rgb = Color::Lerp(colorKeys[i - 1].color, colorKeys[i].color, f);
+        if (i == 0)
+            rgb = colorKeys.front().color;
+        else if (i == colorKeys.size())
+            rgb = colorKeys.back().color;
+        else if (mode == GradientMode::Fixed)
+            rgb = colorKeys[i].color;
+        else
+            rgb = Color::Lerp(colorKeys[i - 1].color, colorKeys[i].color, f);
     }
     float a = 1;
     if (!alphaKeys.empty()) {
         auto [i, f] = Locate(alphaKeys, t);
-        if (i == 0) a = alphaKeys.front().alpha;
-        else if (i == alphaKeys.size()) a = alphaKeys.back().alpha;
-        else if (mode == GradientMode::Fixed) a = alphaKeys[i].alpha;
-        else a = math::LerpUnclamped(alphaKeys[i - 1].alpha, alphaKeys[i].alpha, f);
+        if (i == 0)
+            a = alphaKeys.front().alpha;
+        else if (i == alphaKeys.size())
+            a = alphaKeys.back().alpha;
+        else if (mode == GradientMode::Fixed)
+            a = alphaKeys[i].alpha;
+        else
+            a = math::LerpUnclamped(alphaKeys[i - 1].alpha, alphaKeys[i].alpha, f);
     }
     return {rgb.r, rgb.g, rgb.b, a};
 }
@@ -95,8 +103,10 @@ float AnimationCurve::Evaluate(float time) const {
     if (keys.size() == 1) return keys[0].value;
     const float start = keys.front().time, end = keys.back().time;
     float t = time;
-    if (t < start) t = Wrap(t, start, end, preWrapMode);
-    else if (t > end) t = Wrap(t, start, end, postWrapMode);
+    if (t < start)
+        t = Wrap(t, start, end, preWrapMode);
+    else if (t > end)
+        t = Wrap(t, start, end, postWrapMode);
     size_t i = 1;
     while (i < keys.size() - 1 && keys[i].time < t) ++i;
     const Keyframe& a = keys[i - 1];

@@ -22,11 +22,11 @@
 namespace engine::render {
 
 struct Quad2D {
-    std::array<Vec2, 4> corners{};  ///< bottom left, top left, top right, bottom right (pixels)
+    std::array<Vec2, 4> corners{}; ///< bottom left, top left, top right, bottom right (pixels)
     std::array<Vec2, 4> uvs{Vec2{0, 0}, Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}};
     Color color = Color::White();
-    const Texture* texture = nullptr;  ///< null: untextured; must live until the frame is drawn
-    Vec4 clip{0, 0, 0, 0};             ///< x0, y0, x1, y1; all zero: no clipping
+    const Texture* texture = nullptr; ///< null: untextured; must live until the frame is drawn
+    Vec4 clip{0, 0, 0, 0};            ///< x0, y0, x1, y1; all zero: no clipping
 };
 
 class Draw2D {

@@ -57,7 +57,7 @@ float Depth(const CameraView& v, const Vec3& p) { return glm::dot(p - v.position
 struct Frustum {
     Vec4 planes[6];
     explicit Frustum(const CameraView& v) {
-        Mat4 m = glm::transpose(v.projection * v.view);  // rows of the clip transform as columns
+        Mat4 m = glm::transpose(v.projection * v.view); // rows of the clip transform as columns
         for (int i = 0; i < 3; ++i) {
             planes[2 * i] = m[3] + m[i];
             planes[2 * i + 1] = m[3] - m[i];
@@ -242,14 +242,16 @@ void FrameBuilder::Build(Frame& out) {
         // submission order (std::sort with a sequence tie-break: stable without allocating).
         std::sort(out.meshes.begin() + view.meshes.begin, out.meshes.end(), [](const MeshDraw& a, const MeshDraw& b) {
             if (a.Transparent() != b.Transparent()) return !a.Transparent();
-            if (a.viewDepth != b.viewDepth) return a.Transparent() ? a.viewDepth > b.viewDepth : a.viewDepth < b.viewDepth;
+            if (a.viewDepth != b.viewDepth)
+                return a.Transparent() ? a.viewDepth > b.viewDepth : a.viewDepth < b.viewDepth;
             return a.sequence < b.sequence;
         });
-        std::sort(out.sprites.begin() + view.sprites.begin, out.sprites.end(), [](const SpriteDraw& a, const SpriteDraw& b) {
-            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-            if (a.viewDepth != b.viewDepth) return a.viewDepth > b.viewDepth;
-            return a.sequence < b.sequence;
-        });
+        std::sort(out.sprites.begin() + view.sprites.begin, out.sprites.end(),
+                  [](const SpriteDraw& a, const SpriteDraw& b) {
+                      if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+                      if (a.viewDepth != b.viewDepth) return a.viewDepth > b.viewDepth;
+                      return a.sequence < b.sequence;
+                  });
         std::sort(out.particles.begin() + view.particles.begin, out.particles.end(),
                   [](const ParticleDraw& a, const ParticleDraw& b) {
                       if (a.viewDepth != b.viewDepth) return a.viewDepth > b.viewDepth;

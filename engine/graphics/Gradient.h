@@ -10,15 +10,21 @@
 namespace engine {
 
 struct GradientColorKey {
-    Color color = Color::White();  ///< alpha ignored
-    float time = 0;                ///< 0..1
-    void Fields(FieldVisitor& v) { v("color", color); v("time", time); }
+    Color color = Color::White(); ///< alpha ignored
+    float time = 0;               ///< 0..1
+    void Fields(FieldVisitor& v) {
+        v("color", color);
+        v("time", time);
+    }
 };
 
 struct GradientAlphaKey {
     float alpha = 1;
-    float time = 0;  ///< 0..1
-    void Fields(FieldVisitor& v) { v("alpha", alpha); v("time", time); }
+    float time = 0; ///< 0..1
+    void Fields(FieldVisitor& v) {
+        v("alpha", alpha);
+        v("time", time);
+    }
 };
 
 enum class GradientMode { Blend, Fixed };
@@ -40,7 +46,11 @@ struct Gradient {
     static Gradient Solid(const Color& c);
     Color Evaluate(float time) const;
 
-    void Fields(FieldVisitor& v) { v("colorKeys", colorKeys); v("alphaKeys", alphaKeys); v("mode", mode); }
+    void Fields(FieldVisitor& v) {
+        v("colorKeys", colorKeys);
+        v("alphaKeys", alphaKeys);
+        v("mode", mode);
+    }
 };
 
 } // namespace engine

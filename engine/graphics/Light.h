@@ -28,8 +28,8 @@ struct RenderSettings {
     Color ambientLight{0.45f, 0.47f, 0.55f, 1.0f};
     bool fog = true;
     Color fogColor{0.75f, 0.85f, 0.95f, 1.0f};
-    float fogStart = 0.6f;  ///< fraction of the camera's far clip distance where fog starts
-    float fogEnd = 1.0f;    ///< fraction where it is full
+    float fogStart = 0.6f; ///< fraction of the camera's far clip distance where fog starts
+    float fogEnd = 1.0f;   ///< fraction where it is full
     /// Direction and colour used when the scene has no light.
     Vec3 defaultLightDirection{0.3f, -0.8f, 0.5f};
 

@@ -25,11 +25,11 @@ public:
 
 /// Well-known property names the built-in shaders read.
 namespace props {
-inline constexpr const char* kBaseColor = "_BaseColor";  ///< colour multiplied into the albedo
-inline constexpr const char* kColor = "_Color";          ///< alias of _BaseColor for older content
-inline constexpr const char* kSpecColor = "_SpecColor";  ///< specular colour when a mesh has no uv2
-inline constexpr const char* kMainTex = "_MainTex";      ///< albedo texture
-inline constexpr const char* kSmoothness = "_Smoothness";///< 0..1, sharpens the highlight
+inline constexpr const char* kBaseColor = "_BaseColor";   ///< colour multiplied into the albedo
+inline constexpr const char* kColor = "_Color";           ///< alias of _BaseColor for older content
+inline constexpr const char* kSpecColor = "_SpecColor";   ///< specular colour when a mesh has no uv2
+inline constexpr const char* kMainTex = "_MainTex";       ///< albedo texture
+inline constexpr const char* kSmoothness = "_Smoothness"; ///< 0..1, sharpens the highlight
 inline constexpr const char* kEmission = "_EmissionColor";
 } // namespace props
 
@@ -52,11 +52,15 @@ public:
     // Name-based conveniences.
     bool HasColor(std::string_view n) const { return HasColor(Shader::PropertyToID(n)); }
     bool HasFloat(std::string_view n) const { return HasFloat(Shader::PropertyToID(n)); }
-    Color GetColor(std::string_view n, Color fb = Color::White()) const { return GetColor(Shader::PropertyToID(n), fb); }
+    Color GetColor(std::string_view n, Color fb = Color::White()) const {
+        return GetColor(Shader::PropertyToID(n), fb);
+    }
     float GetFloat(std::string_view n, float fb = 0.0f) const { return GetFloat(Shader::PropertyToID(n), fb); }
     void SetColor(std::string_view n, const Color& c) { SetColor(Shader::PropertyToID(n), c); }
     void SetFloat(std::string_view n, float f) { SetFloat(Shader::PropertyToID(n), f); }
-    void SetTexture(std::string_view n, std::shared_ptr<Texture> t) { SetTexture(Shader::PropertyToID(n), std::move(t)); }
+    void SetTexture(std::string_view n, std::shared_ptr<Texture> t) {
+        SetTexture(Shader::PropertyToID(n), std::move(t));
+    }
 
     template <class T> struct Entry {
         int id;
@@ -89,10 +93,10 @@ enum class BlendMode { Opaque, Alpha, Additive };
 
 class Material : public Asset {
 public:
-    std::string shader = "Lit";   ///< built-in shader name
+    std::string shader = "Lit"; ///< built-in shader name
     BlendMode blend = BlendMode::Opaque;
-    bool cullBackFaces = false;   ///< closed meshes: faces turned away from the camera are not drawn
-    int renderQueue = 0;          ///< later queues draw later within their pass
+    bool cullBackFaces = false; ///< closed meshes: faces turned away from the camera are not drawn
+    int renderQueue = 0;        ///< later queues draw later within their pass
     PropertySet properties;
 
     bool HasColor(std::string_view n) const { return properties.HasColor(n); }

@@ -55,7 +55,8 @@ int SkinnedMeshRenderer::ComputeSkinMatrices(Mat4* out, int capacity) const {
 void SkinnedMeshRenderer::BindBonesByName(Transform& root) {
     if (!sharedMesh) return;
     bones.assign(sharedMesh->boneNames.size(), {});
-    std::function<Transform*(Transform&, const std::string&)> find = [&](Transform& t, const std::string& name) -> Transform* {
+    std::function<Transform*(Transform&, const std::string&)> find = [&](Transform& t,
+                                                                         const std::string& name) -> Transform* {
         if (t.Owner().Name() == name) return &t;
         for (Transform* c : t.Children())
             if (Transform* f = find(*c, name)) return f;
@@ -63,7 +64,8 @@ void SkinnedMeshRenderer::BindBonesByName(Transform& root) {
     };
     for (size_t i = 0; i < sharedMesh->boneNames.size(); ++i) {
         Transform* t = find(root, sharedMesh->boneNames[i]);
-        if (!t) Log::Warning("SkinnedMeshRenderer on '{}': no bone named '{}'", Owner().Name(), sharedMesh->boneNames[i]);
+        if (!t)
+            Log::Warning("SkinnedMeshRenderer on '{}': no bone named '{}'", Owner().Name(), sharedMesh->boneNames[i]);
         bones[i] = t;
     }
 }

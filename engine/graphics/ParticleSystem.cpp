@@ -154,16 +154,20 @@ void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
 
 void ParticleSystem::Pause(bool withChildren) {
     std::vector<ParticleSystem*> tree;
-    if (withChildren) CollectTree(tree);
-    else tree.push_back(this);
+    if (withChildren)
+        CollectTree(tree);
+    else
+        tree.push_back(this);
     for (ParticleSystem* p : tree)
         if (p->playing_) p->paused_ = true;
 }
 
 void ParticleSystem::Clear(bool withChildren) {
     std::vector<ParticleSystem*> tree;
-    if (withChildren) CollectTree(tree);
-    else tree.push_back(this);
+    if (withChildren)
+        CollectTree(tree);
+    else
+        tree.push_back(this);
     for (ParticleSystem* p : tree) {
         p->count_ = 0;
         if (!p->emitting_) p->playing_ = false;
@@ -236,9 +240,7 @@ void ParticleSystem::EmitAt(int count, float ageOffset, float blend) {
                 }
                 break;
             }
-            case EmitShape::Box:
-                pos = (Vec3(NextRandom(), NextRandom(), NextRandom()) - 0.5f) * shape.boxSize;
-                break;
+            case EmitShape::Box: pos = (Vec3(NextRandom(), NextRandom(), NextRandom()) - 0.5f) * shape.boxSize; break;
             }
             if (shape.randomDirection) {
                 Vec3 d;
@@ -309,7 +311,7 @@ void ParticleSystem::Simulate(float seconds) {
 void ParticleSystem::EmitOver(float emitDt, const Mat4& world) {
     const float duration = std::max(main.duration, 1e-3f);
     if (burstDone_.size() != emission.bursts.size()) burstDone_.assign(emission.bursts.size(), 0);
-    float done = 0;  // seconds of emitDt already covered
+    float done = 0; // seconds of emitDt already covered
     for (int guard = 0; guard < 64 && done < emitDt && emitting_; ++guard) {
         const float t0 = time_;
         const float seg = std::min(emitDt - done, duration - t0);
@@ -324,7 +326,7 @@ void ParticleSystem::EmitOver(float emitDt, const Mat4& world) {
         rateCarry_ -= std::floor(rateCarry_);
         distanceCarry_ -= std::floor(distanceCarry_);
         for (int k = 0; k < n; ++k) {
-            float at = done + seg * (k + 1.0f) / n;  // seconds into this step
+            float at = done + seg * (k + 1.0f) / n; // seconds into this step
             EmitAt(1, emitDt - at, at / emitDt);
         }
         for (size_t b = 0; b < emission.bursts.size(); ++b) {

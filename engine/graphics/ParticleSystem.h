@@ -39,13 +39,13 @@ template <> struct EnumNames<EmitShape> {
 };
 
 struct Particle {
-    Vec3 position{0};   ///< in simulation space
-    Vec3 velocity{0};   ///< units per second, in simulation space
+    Vec3 position{0}; ///< in simulation space
+    Vec3 velocity{0}; ///< units per second, in simulation space
     Color startColor = Color::White();
     float startSize = 1;
-    float lifetime = 1;  ///< seconds
-    float age = 0;       ///< seconds since emission
-    float rotation = 0;  ///< degrees about the view axis
+    float lifetime = 1; ///< seconds
+    float age = 0;      ///< seconds since emission
+    float rotation = 0; ///< degrees about the view axis
     uint32_t seed = 0;
     Color CurrentColor(const MinMaxGradient* overLifetime) const;
 };
@@ -57,21 +57,25 @@ struct ParticleBurst {
     float interval = 0.01f;
     float probability = 1; ///< 0..1
     void Fields(FieldVisitor& v) {
-        v("time", time); v("count", count); v("cycles", cycles); v("interval", interval); v("probability", probability);
+        v("time", time);
+        v("count", count);
+        v("cycles", cycles);
+        v("interval", interval);
+        v("probability", probability);
     }
 };
 
 /// Settings of the main module: what a newly emitted particle looks like and how the system runs.
 struct ParticleMain {
-    float duration = 5;              ///< seconds per cycle
+    float duration = 5; ///< seconds per cycle
     bool looping = true;
-    float startDelay = 0;            ///< seconds before the first emission after Play()
-    MinMaxCurve startLifetime{5};    ///< seconds
-    MinMaxCurve startSpeed{5};       ///< units per second, along the shape's direction
-    MinMaxCurve startSize{1};        ///< world units
-    MinMaxCurve startRotation{0};    ///< degrees
+    float startDelay = 0;         ///< seconds before the first emission after Play()
+    MinMaxCurve startLifetime{5}; ///< seconds
+    MinMaxCurve startSpeed{5};    ///< units per second, along the shape's direction
+    MinMaxCurve startSize{1};     ///< world units
+    MinMaxCurve startRotation{0}; ///< degrees
     MinMaxGradient startColor;
-    float gravityModifier = 0;       ///< multiple of world gravity (0, -9.81, 0)
+    float gravityModifier = 0; ///< multiple of world gravity (0, -9.81, 0)
     SimulationSpace simulationSpace = SimulationSpace::Local;
     float simulationSpeed = 1;
     bool playOnAwake = true;
@@ -81,37 +85,48 @@ struct ParticleMain {
 
 struct ParticleEmission {
     bool enabled = true;
-    MinMaxCurve rateOverTime{10};        ///< particles per second
-    MinMaxCurve rateOverDistance{0};     ///< particles per unit the system moves
+    MinMaxCurve rateOverTime{10};    ///< particles per second
+    MinMaxCurve rateOverDistance{0}; ///< particles per unit the system moves
     std::vector<ParticleBurst> bursts;
     void Fields(FieldVisitor& v) {
-        v("enabled", enabled); v("rateOverTime", rateOverTime); v("rateOverDistance", rateOverDistance); v("bursts", bursts);
+        v("enabled", enabled);
+        v("rateOverTime", rateOverTime);
+        v("rateOverDistance", rateOverDistance);
+        v("bursts", bursts);
     }
 };
 
 struct ParticleShape {
     bool enabled = true;
     EmitShape shape = EmitShape::Cone;
-    float radius = 1;            ///< world units
-    float angle = 25;            ///< cone half angle, degrees
+    float radius = 1; ///< world units
+    float angle = 25; ///< cone half angle, degrees
     Vec3 boxSize{1, 1, 1};
     bool randomDirection = false;
     void Fields(FieldVisitor& v) {
-        v("enabled", enabled); v("shape", shape); v("radius", radius); v("angle", angle); v("boxSize", boxSize);
+        v("enabled", enabled);
+        v("shape", shape);
+        v("radius", radius);
+        v("angle", angle);
+        v("boxSize", boxSize);
         v("randomDirection", randomDirection);
     }
 };
 
 struct ParticleOverLifetime {
     bool colorEnabled = false;
-    MinMaxGradient color{Gradient::Solid(Color::White())};  ///< multiplied into the start colour
+    MinMaxGradient color{Gradient::Solid(Color::White())}; ///< multiplied into the start colour
     bool sizeEnabled = false;
-    MinMaxCurve size{1};                                      ///< multiplied into the start size
-    Vec3 velocity{0};                                         ///< extra velocity, simulation space
-    float drag = 0;                                           ///< fraction of speed lost per second
+    MinMaxCurve size{1}; ///< multiplied into the start size
+    Vec3 velocity{0};    ///< extra velocity, simulation space
+    float drag = 0;      ///< fraction of speed lost per second
     void Fields(FieldVisitor& v) {
-        v("colorEnabled", colorEnabled); v("color", color); v("sizeEnabled", sizeEnabled); v("size", size);
-        v("velocity", velocity); v("drag", drag);
+        v("colorEnabled", colorEnabled);
+        v("color", color);
+        v("sizeEnabled", sizeEnabled);
+        v("size", size);
+        v("velocity", velocity);
+        v("drag", drag);
     }
 };
 
@@ -123,8 +138,8 @@ public:
     ParticleEmission emission;
     ParticleShape shape;
     ParticleOverLifetime overLifetime;
-    std::shared_ptr<Material> material;  ///< billboard material (null: soft round particles)
-    uint32_t randomSeed = 0;             ///< 0: derived from the instance id
+    std::shared_ptr<Material> material; ///< billboard material (null: soft round particles)
+    uint32_t randomSeed = 0;            ///< 0: derived from the instance id
 
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true, ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);
@@ -176,12 +191,12 @@ private:
     std::vector<Particle> buffer_;
     int count_ = 0;
     bool playing_ = false, emitting_ = false, paused_ = false;
-    float time_ = 0;          // seconds into the cycle
+    float time_ = 0; // seconds into the cycle
     float delayLeft_ = 0;
-    float rateCarry_ = 0;     // fractional particles owed by rate over time
+    float rateCarry_ = 0; // fractional particles owed by rate over time
     float distanceCarry_ = 0;
-    std::vector<int> burstDone_;  // repetitions fired this cycle, per burst
-    Mat4 lastWorld_{1};       // emitter transform at the end of the previous step
+    std::vector<int> burstDone_; // repetitions fired this cycle, per burst
+    Mat4 lastWorld_{1};          // emitter transform at the end of the previous step
     bool haveLastWorld_ = false;
     uint32_t rng_ = 0;
     int listSlot_ = -1;

@@ -15,8 +15,8 @@ template <> struct EnumNames<CurveMode> {
 
 struct MinMaxCurve {
     CurveMode mode = CurveMode::Constant;
-    float constantMin = 0, constantMax = 0;  ///< Constant uses constantMax
-    AnimationCurve curveMin, curveMax;       ///< Curve uses curveMax
+    float constantMin = 0, constantMax = 0; ///< Constant uses constantMax
+    AnimationCurve curveMin, curveMax;      ///< Curve uses curveMax
     float curveMultiplier = 1;
 
     MinMaxCurve() = default;
@@ -27,8 +27,12 @@ struct MinMaxCurve {
     float Evaluate(float t, float random = 0.5f) const;
 
     void Fields(FieldVisitor& v) {
-        v("mode", mode); v("constantMin", constantMin); v("constantMax", constantMax);
-        v("curveMin", curveMin); v("curveMax", curveMax); v("curveMultiplier", curveMultiplier);
+        v("mode", mode);
+        v("constantMin", constantMin);
+        v("constantMax", constantMax);
+        v("curveMin", curveMin);
+        v("curveMax", curveMax);
+        v("curveMultiplier", curveMultiplier);
     }
 };
 
@@ -41,8 +45,8 @@ template <> struct EnumNames<GradientColorMode> {
 
 struct MinMaxGradient {
     GradientColorMode mode = GradientColorMode::Color;
-    Color colorMin = Color::White(), colorMax = Color::White();  ///< Color uses colorMax
-    Gradient gradientMin, gradientMax;                           ///< Gradient/RandomColor use gradientMax
+    Color colorMin = Color::White(), colorMax = Color::White(); ///< Color uses colorMax
+    Gradient gradientMin, gradientMax;                          ///< Gradient/RandomColor use gradientMax
 
     MinMaxGradient() = default;
     MinMaxGradient(const Color& c) : colorMin(c), colorMax(c) {}
@@ -51,8 +55,11 @@ struct MinMaxGradient {
     Color Evaluate(float t, float random = 0.5f) const;
 
     void Fields(FieldVisitor& v) {
-        v("mode", mode); v("colorMin", colorMin); v("colorMax", colorMax);
-        v("gradientMin", gradientMin); v("gradientMax", gradientMax);
+        v("mode", mode);
+        v("colorMin", colorMin);
+        v("colorMax", colorMax);
+        v("gradientMin", gradientMin);
+        v("gradientMax", gradientMax);
     }
 };
 

@@ -13,8 +13,10 @@ ActiveList<Renderer>& List() {
 Renderer::~Renderer() { List().Remove(listSlot_); }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
-    if (materials.empty()) materials.push_back(std::move(m));
-    else materials[0] = std::move(m);
+    if (materials.empty())
+        materials.push_back(std::move(m));
+    else
+        materials[0] = std::move(m);
 }
 
 const Material* Renderer::MaterialFor(int submesh) const {
@@ -24,8 +26,10 @@ const Material* Renderer::MaterialFor(int submesh) const {
 }
 
 void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const {
-    if (hasBlock_) out = block_;
-    else out.Clear();
+    if (hasBlock_)
+        out = block_;
+    else
+        out.Clear();
 }
 
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
@@ -42,8 +46,6 @@ void Renderer::OnEnable() { List().Add(this, listSlot_); }
 void Renderer::OnDisable() { List().Remove(listSlot_); }
 
 const std::vector<Renderer*>& Renderer::Active() { return List().Items(); }
-void Renderer::CompactActive() {
-    List().Compact();
-}
+void Renderer::CompactActive() { List().Compact(); }
 
 } // namespace engine

@@ -16,7 +16,7 @@ public:
     ~Renderer() override;
 
     std::vector<std::shared_ptr<Material>> materials;
-    int sortingOrder = 0;  ///< transparent and sprite draws: higher draws later (on top)
+    int sortingOrder = 0; ///< transparent and sprite draws: higher draws later (on top)
 
     /// First material, or null.
     std::shared_ptr<Material> SharedMaterial() const { return materials.empty() ? nullptr : materials[0]; }

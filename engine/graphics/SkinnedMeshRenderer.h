@@ -16,7 +16,7 @@ public:
     std::shared_ptr<Mesh> sharedMesh;
     std::vector<Ref<Transform>> bones;
     Ref<Transform> rootBone;
-    bool contactShadow = true;  ///< a soft dark disc on the ground under the root bone
+    bool contactShadow = true; ///< a soft dark disc on the ground under the root bone
 
     /// Bone matrices for the GPU: bone world matrix × bind pose, one per bind pose. A missing bone
     /// uses the renderer's own transform. Writes `count` matrices into `out`; returns the count.

@@ -61,7 +61,7 @@ std::shared_ptr<Texture> Texture::White() {
 
 std::shared_ptr<Texture> Texture::LoadImageFile(const std::string& path) {
     int w = 0, h = 0, n = 0;
-    stbi_set_flip_vertically_on_load(1);  // our rows go bottom-up
+    stbi_set_flip_vertically_on_load(1); // our rows go bottom-up
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
         Log::Error("Texture '{}': cannot read image ({})", path, stbi_failure_reason() ? stbi_failure_reason() : "?");

@@ -25,7 +25,7 @@ bool BakeNavMesh(const std::filesystem::path& description, const std::filesystem
     } catch (const nlohmann::json::parse_error& e) {
         error = fmt::format("{}: not valid JSON (byte {})", name, e.byte);
         return false;
-    } catch (const nlohmann::json::exception& e) {  // e.g. a number too large for any number type
+    } catch (const nlohmann::json::exception& e) { // e.g. a number too large for any number type
         error = fmt::format("{}: not valid JSON: {}", name, e.what());
         return false;
     }

@@ -13,9 +13,9 @@
 namespace engine {
 
 struct NavBakeResult {
-    int triangles = 0;  ///< input triangles
-    int polygons = 0;   ///< navmesh polygons written
-    size_t bytes = 0;   ///< size of the file written
+    int triangles = 0; ///< input triangles
+    int polygons = 0;  ///< navmesh polygons written
+    size_t bytes = 0;  ///< size of the file written
 };
 
 /// Reads `description`, builds with `settings` overridden by the file's "navigation" section and

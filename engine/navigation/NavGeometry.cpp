@@ -24,12 +24,12 @@ void NavGeometry::AddBox(const Mat4& transform, const Vec3& size, bool walkable)
         AddVertex(Vec3(transform * Vec4(corner, 1)));
     }
     // Faces wound so that cross(b - a, c - a) points outward (the top face's normal is +Y).
-    static const int faces[12][3] = {{2, 6, 7}, {2, 7, 3},   // top (+Y)
-                                     {0, 1, 5}, {0, 5, 4},   // bottom
-                                     {1, 3, 7}, {1, 7, 5},   // +X
-                                     {0, 4, 6}, {0, 6, 2},   // -X
-                                     {4, 5, 7}, {4, 7, 6},   // +Z
-                                     {0, 2, 3}, {0, 3, 1}};  // -Z
+    static const int faces[12][3] = {{2, 6, 7}, {2, 7, 3},  // top (+Y)
+                                     {0, 1, 5}, {0, 5, 4},  // bottom
+                                     {1, 3, 7}, {1, 7, 5},  // +X
+                                     {0, 4, 6}, {0, 6, 2},  // -X
+                                     {4, 5, 7}, {4, 7, 6},  // +Z
+                                     {0, 2, 3}, {0, 3, 1}}; // -Z
     for (auto& f : faces) {
         triangles_.insert(triangles_.end(), {base + f[0], base + f[1], base + f[2]});
         walkable_.push_back(walkable ? 1 : 0);

@@ -21,8 +21,8 @@ public:
     /// Every submesh of `mesh`, placed by `transform`. Out-of-range indices are skipped.
     void AddMesh(const Mesh& mesh, const Mat4& transform, bool walkable);
     /// Raw triangles (three indices each, into `positions`), placed by `transform`.
-    void AddTriangles(const std::vector<Vec3>& positions, const std::vector<uint32_t>& indices,
-                      const Mat4& transform, bool walkable);
+    void AddTriangles(const std::vector<Vec3>& positions, const std::vector<uint32_t>& indices, const Mat4& transform,
+                      bool walkable);
 
     /// Reads a geometry description: {"geometry": [entry, ..]}, each entry a box
     /// {"box": [sx, sy, sz]} or triangles {"positions": [[x, y, z], ..], "triangles": [i, ..]},
@@ -36,9 +36,9 @@ public:
     std::pair<Vec3, Vec3> Bounds() const;
     void Clear();
 
-    const std::vector<float>& Vertices() const { return vertices_; }    ///< x, y, z per vertex
-    const std::vector<int>& Triangles() const { return triangles_; }    ///< three vertex indices each
-    const std::vector<uint8_t>& Walkable() const { return walkable_; }  ///< 1 per walkable triangle
+    const std::vector<float>& Vertices() const { return vertices_; }   ///< x, y, z per vertex
+    const std::vector<int>& Triangles() const { return triangles_; }   ///< three vertex indices each
+    const std::vector<uint8_t>& Walkable() const { return walkable_; } ///< 1 per walkable triangle
 
 private:
     int AddVertex(const Vec3& p);

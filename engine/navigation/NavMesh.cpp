@@ -17,7 +17,7 @@ constexpr uint32_t kVersion = 1;
 constexpr int kQueryNodes = 2048;
 constexpr int kMaxPathPolys = 256;
 
-uint32_t Checksum(const uint8_t* data, size_t size) {  // FNV-1a: catches damaged files
+uint32_t Checksum(const uint8_t* data, size_t size) { // FNV-1a: catches damaged files
     uint32_t h = 2166136261u;
     for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
     return h;
@@ -52,10 +52,10 @@ struct Reader {
 };
 
 // The settings stored in a file, in file order.
-float NavigationSettings::*const kStored[] = {
-    &NavigationSettings::agentRadius, &NavigationSettings::agentHeight, &NavigationSettings::maxClimb,
-    &NavigationSettings::maxSlope,    &NavigationSettings::cellSize,    &NavigationSettings::cellHeight,
-    &NavigationSettings::minRegionSize, &NavigationSettings::maxEdgeLength};
+float NavigationSettings::*const kStored[] = {&NavigationSettings::agentRadius,   &NavigationSettings::agentHeight,
+                                              &NavigationSettings::maxClimb,      &NavigationSettings::maxSlope,
+                                              &NavigationSettings::cellSize,      &NavigationSettings::cellHeight,
+                                              &NavigationSettings::minRegionSize, &NavigationSettings::maxEdgeLength};
 
 // Detour trusts a tile's header: its counts lay out the arrays that follow and its indices are
 // followed without checks. A file can be consistent with its checksum and still be wrong (written
@@ -65,12 +65,14 @@ std::string CheckTile(const std::vector<uint8_t>& tile) {
     if (tile.size() < sizeof(dtMeshHeader)) return "the navmesh tile is shorter than its header";
     dtMeshHeader h;
     std::memcpy(&h, tile.data(), sizeof h);
-    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "the navmesh tile has the wrong format or version";
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
+        return "the navmesh tile has the wrong format or version";
     constexpr int kMaxCount = 1 << 20;
     for (int count : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount, h.detailTriCount,
                       h.bvNodeCount, h.offMeshConCount})
         if (count < 0 || count > kMaxCount) return fmt::format("the navmesh tile has a bad count ({})", count);
-    if (h.vertCount > 0xffff || h.polyCount > 0xffff) return "the navmesh tile has more vertices or polygons than it can index";
+    if (h.vertCount > 0xffff || h.polyCount > 0xffff)
+        return "the navmesh tile has more vertices or polygons than it can index";
     if (h.offMeshBase < 0 || h.offMeshBase > h.polyCount || h.offMeshConCount > h.polyCount - h.offMeshBase)
         return "the navmesh tile's off-mesh connections do not fit its polygons";
     auto align4 = [](size_t n) { return (n + 3) & ~size_t(3); };
@@ -109,7 +111,8 @@ std::string CheckTile(const std::vector<uint8_t>& tile) {
         return true;
     };
     if (!saneFloats(tile.data() + header, 3 * static_cast<size_t>(h.vertCount)) ||
-        !saneFloats(tile.data() + header + verts + polys + links + detailMeshes, 3 * static_cast<size_t>(h.detailVertCount)))
+        !saneFloats(tile.data() + header + verts + polys + links + detailMeshes,
+                    3 * static_cast<size_t>(h.detailVertCount)))
         return "the navmesh tile has a vertex that is not a level coordinate";
 
     // Copies, not casts: the byte vector gives no alignment promise.
@@ -131,7 +134,8 @@ std::string CheckTile(const std::vector<uint8_t>& tile) {
     for (size_t i = 0; i < polyList.size(); ++i) {
         const dtPoly& p = polyList[i];
         bool offMeshPoly = p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION;
-        if (offMeshPoly != (static_cast<int>(i) >= h.offMeshBase)) return fmt::format("navmesh polygon {} has the wrong type", i);
+        if (offMeshPoly != (static_cast<int>(i) >= h.offMeshBase))
+            return fmt::format("navmesh polygon {} has the wrong type", i);
         if (p.vertCount > DT_VERTS_PER_POLYGON || p.vertCount < (offMeshPoly ? 2 : 3))
             return fmt::format("navmesh polygon {} has {} corners", i, p.vertCount);
         for (int k = 0; k < p.vertCount; ++k) {
@@ -147,7 +151,8 @@ std::string CheckTile(const std::vector<uint8_t>& tile) {
             return fmt::format("navmesh polygon {} has a detail mesh outside the tile", i);
         // Nearest-point queries off the polygon walk the edges flagged as its boundary; there must be one.
         if (d.triCount == 0) return fmt::format("navmesh polygon {} has no detail triangles", i);
-        constexpr uint8_t kAnyBoundaryEdge = DT_DETAIL_EDGE_BOUNDARY | DT_DETAIL_EDGE_BOUNDARY << 2 | DT_DETAIL_EDGE_BOUNDARY << 4;
+        constexpr uint8_t kAnyBoundaryEdge =
+            DT_DETAIL_EDGE_BOUNDARY | DT_DETAIL_EDGE_BOUNDARY << 2 | DT_DETAIL_EDGE_BOUNDARY << 4;
         bool boundary = false;
         for (unsigned t = 0; t < d.triCount; ++t) {
             const uint8_t* v = tris + (d.triBase + t) * 4;
@@ -168,7 +173,8 @@ std::string CheckTile(const std::vector<uint8_t>& tile) {
             return "the navmesh tile's bounding tree skips past its end";
     }
     for (const dtOffMeshConnection& c : cons)
-        if (c.poly < h.offMeshBase || c.poly >= h.polyCount) return "a navmesh off-mesh connection names a missing polygon";
+        if (c.poly < h.offMeshBase || c.poly >= h.polyCount)
+            return "a navmesh off-mesh connection names a missing polygon";
     return {};
 }
 } // namespace
@@ -251,7 +257,7 @@ std::shared_ptr<NavMesh> NavMesh::FromBytes(const std::vector<uint8_t>& bytes, s
 std::shared_ptr<NavMesh> NavMesh::Load(const std::filesystem::path& file, std::string& error) {
     std::error_code ec;
     std::ifstream in;
-    if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);  // not a device or pipe
+    if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary); // not a device or pipe
     if (!in.is_open()) {
         error = fmt::format("{}: cannot open the baked navmesh", file.string());
         return nullptr;
@@ -317,11 +323,12 @@ bool NavMesh::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corn
     if (dtStatusFailed(query_->findPath(startRef, endRef, start, end, filter_.get(), polys, &count, kMaxPathPolys)) ||
         count == 0)
         return false;
-    if (polys[count - 1] != endRef) return false;  // only a partial path reaches toward `to`
+    if (polys[count - 1] != endRef) return false; // only a partial path reaches toward `to`
     float straight[kMaxPathPolys * 3];
     int cornerCount = 0;
     query_->findStraightPath(start, end, polys, count, straight, nullptr, nullptr, &cornerCount, kMaxPathPolys);
-    for (int i = 0; i < cornerCount; ++i) corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+    for (int i = 0; i < cornerCount; ++i)
+        corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
     return cornerCount > 0;
 }
 

@@ -55,7 +55,7 @@ private:
     NavMesh() = default;
     static std::shared_ptr<NavMesh> FromTile(std::vector<uint8_t> tile, const NavigationSettings& settings,
                                              std::string& error);
-    std::vector<uint8_t> tile_;  // the Detour tile data, kept for saving
+    std::vector<uint8_t> tile_; // the Detour tile data, kept for saving
     NavigationSettings settings_;
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;

@@ -17,15 +17,15 @@ namespace engine {
 
 class NavMeshAgent : public Component {
 public:
-    float speed = 3.5f;             ///< m/s, top speed along the path [>= 0]
-    float acceleration = 8.0f;      ///< m/s², how fast the velocity follows the steering [>= 0]
-    float angularSpeed = 120.0f;    ///< degrees/s, turn rate while `updateRotation` is on [>= 0]
-    float radius = 0.5f;            ///< metres, the agent's footprint for avoidance [> 0]
-    float height = 2.0f;            ///< metres [> 0]
-    float stoppingDistance = 0.0f;  ///< metres; the agent brakes once this close to its destination
-    bool avoidance = true;          ///< steer around other agents
-    bool updatePosition = true;     ///< the simulated position moves the transform
-    bool updateRotation = true;     ///< the agent turns the transform toward its velocity
+    float speed = 3.5f;            ///< m/s, top speed along the path [>= 0]
+    float acceleration = 8.0f;     ///< m/s², how fast the velocity follows the steering [>= 0]
+    float angularSpeed = 120.0f;   ///< degrees/s, turn rate while `updateRotation` is on [>= 0]
+    float radius = 0.5f;           ///< metres, the agent's footprint for avoidance [> 0]
+    float height = 2.0f;           ///< metres [> 0]
+    float stoppingDistance = 0.0f; ///< metres; the agent brakes once this close to its destination
+    bool avoidance = true;         ///< steer around other agents
+    bool updatePosition = true;    ///< the simulated position moves the transform
+    bool updateRotation = true;    ///< the agent turns the transform toward its velocity
 
     ~NavMeshAgent() override;
     void Fields(FieldVisitor& v) override;
@@ -67,7 +67,7 @@ public:
 
 private:
     friend class NavigationWorld;
-    int slot_ = -1;                   // index in the crowd, -1 while off the navmesh
+    int slot_ = -1; // index in the crowd, -1 while off the navmesh
     bool registered_ = false;
     bool hasDestination_ = false;
     bool destinationPending_ = false; // asked for, not yet handed to the crowd
@@ -78,14 +78,14 @@ private:
     bool warnedOffMesh_ = false;
     bool warnedDestination_ = false;
     bool warnedDisabled_ = false;
-    Vec3 requested_{0};               // destination as asked for
+    Vec3 requested_{0}; // destination as asked for
     Vec3 destination_{0};
     Vec3 pendingPosition_{0};
     Vec3 nextPosition_{0};
     Vec3 velocity_{0};
     Vec3 desiredVelocity_{0};
     float remainingDistance_ = 0;
-    uint64_t writtenVersion_ = 0;     // transform version after the agent's own last write
+    uint64_t writtenVersion_ = 0; // transform version after the agent's own last write
 };
 
 } // namespace engine

@@ -16,7 +16,7 @@ namespace engine {
 namespace {
 constexpr int kVertsPerPoly = 6;
 constexpr unsigned short kWalkableFlag = 1;
-constexpr int kMaxGridCells = 4096;  // per side of the one tile
+constexpr int kMaxGridCells = 4096; // per side of the one tile
 
 struct RecastFree {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -80,11 +80,11 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const Navig
     auto [lo, hi] = geometry.Bounds();
     rcVcopy(cfg.bmin, &lo.x);
     rcVcopy(cfg.bmax, &hi.x);
-    cfg.bmax[1] += s.agentHeight;  // head room above the highest floor
+    cfg.bmax[1] += s.agentHeight; // head room above the highest floor
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width > kMaxGridCells || cfg.height > kMaxGridCells) {
-        error = fmt::format("level of {:.0f} x {:.0f} m is too large for cell size {} m", hi.x - lo.x, hi.z - lo.z,
-                            cfg.cs);
+        error =
+            fmt::format("level of {:.0f} x {:.0f} m is too large for cell size {} m", hi.x - lo.x, hi.z - lo.z, cfg.cs);
         return nullptr;
     }
 
@@ -128,8 +128,7 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const Navig
         error = "no walkable area is left where an agent fits";
         return nullptr;
     }
-    for (int i = 0; i < poly->npolys; ++i)
-        poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+    for (int i = 0; i < poly->npolys; ++i) poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
 
     dtNavMeshCreateParams params;
     std::memset(&params, 0, sizeof params);

@@ -15,8 +15,8 @@ class NavMesh;
 
 class NavMeshSurface : public Component {
 public:
-    std::string bakedFile;      ///< content path (or absolute path) of a baked navmesh; empty: build
-    bool childrenOnly = false;  ///< take geometry from this object's hierarchy only, not the whole scene
+    std::string bakedFile;     ///< content path (or absolute path) of a baked navmesh; empty: build
+    bool childrenOnly = false; ///< take geometry from this object's hierarchy only, not the whole scene
 
     void Fields(FieldVisitor& v) override;
     void OnStart() override;

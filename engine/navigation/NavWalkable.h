@@ -13,10 +13,10 @@ class NavGeometry;
 
 class NavWalkable : public Component {
 public:
-    bool walkable = true;          ///< false: an obstacle agents walk around
-    std::shared_ptr<Mesh> mesh;    ///< geometry in the object's frame; unset: the box below
-    Vec3 size{1, 1, 1};            ///< metres, full extents of the box in the object's frame [>= 0]
-    Vec3 center{0, 0, 0};          ///< metres, centre of the box in the object's frame
+    bool walkable = true;       ///< false: an obstacle agents walk around
+    std::shared_ptr<Mesh> mesh; ///< geometry in the object's frame; unset: the box below
+    Vec3 size{1, 1, 1};         ///< metres, full extents of the box in the object's frame [>= 0]
+    Vec3 center{0, 0, 0};       ///< metres, centre of the box in the object's frame
 
     void Fields(FieldVisitor& v) override;
     /// Adds this object's geometry, placed by its current world transform.

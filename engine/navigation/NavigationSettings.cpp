@@ -21,10 +21,11 @@ NavigationSettings& ProjectSlot() {
 const bool g_resetSettings = ResetRegistry::Add([] { ProjectSlot() = NavigationSettings{}; });
 
 std::vector<std::pair<const char*, float NavigationSettings::*>> Members() {
-    return {{"agentRadius", &NavigationSettings::agentRadius},   {"agentHeight", &NavigationSettings::agentHeight},
-            {"maxClimb", &NavigationSettings::maxClimb},         {"maxSlope", &NavigationSettings::maxSlope},
-            {"cellSize", &NavigationSettings::cellSize},         {"cellHeight", &NavigationSettings::cellHeight},
-            {"minRegionSize", &NavigationSettings::minRegionSize}, {"maxEdgeLength", &NavigationSettings::maxEdgeLength}};
+    return {
+        {"agentRadius", &NavigationSettings::agentRadius},     {"agentHeight", &NavigationSettings::agentHeight},
+        {"maxClimb", &NavigationSettings::maxClimb},           {"maxSlope", &NavigationSettings::maxSlope},
+        {"cellSize", &NavigationSettings::cellSize},           {"cellHeight", &NavigationSettings::cellHeight},
+        {"minRegionSize", &NavigationSettings::minRegionSize}, {"maxEdgeLength", &NavigationSettings::maxEdgeLength}};
 }
 } // namespace
 
@@ -45,7 +46,7 @@ bool NavigationSettings::Apply(const nlohmann::json& json, std::string& error) {
         }
         if (std::string bad = next.Validate(); !bad.empty()) Fail("navigation: {}", bad);
     };
-    if (!Guarded("", read, error)) return false;  // the caller names the file
+    if (!Guarded("", read, error)) return false; // the caller names the file
     *this = next;
     return true;
 }
@@ -66,7 +67,7 @@ NavigationSettings& NavigationSettings::Defaults() { return ProjectSlot(); }
 
 NavigationSettings NavigationSettings::Project() {
     NavigationSettings settings = Defaults();
-    ProjectSettings::Prepare();  // a content root without project.json simply has no section
+    ProjectSettings::Prepare(); // a content root without project.json simply has no section
     if (!ProjectSettings::Loaded()) return settings;
     const nlohmann::json& section = ProjectSettings::Section("navigation");
     std::string error;

@@ -11,14 +11,14 @@
 namespace engine {
 
 struct NavigationSettings {
-    float agentRadius = 0.5f;   ///< metres; walkable area keeps this far from walls and obstacles [> 0]
-    float agentHeight = 2.0f;   ///< metres of head room an agent needs [> 0]
-    float maxClimb = 0.4f;      ///< metres; highest ledge an agent steps up [>= 0]
-    float maxSlope = 45.0f;     ///< degrees; steepest walkable ground [0, 90)
-    float cellSize = 0.2f;      ///< metres; horizontal voxel size [> 0]
-    float cellHeight = 0.1f;    ///< metres; vertical voxel size [> 0]
-    float minRegionSize = 2.0f; ///< metres (side of a square); smaller islands are dropped [>= 0]
-    float maxEdgeLength = 12.0f;///< metres; longest polygon border edge [>= 0]
+    float agentRadius = 0.5f;    ///< metres; walkable area keeps this far from walls and obstacles [> 0]
+    float agentHeight = 2.0f;    ///< metres of head room an agent needs [> 0]
+    float maxClimb = 0.4f;       ///< metres; highest ledge an agent steps up [>= 0]
+    float maxSlope = 45.0f;      ///< degrees; steepest walkable ground [0, 90)
+    float cellSize = 0.2f;       ///< metres; horizontal voxel size [> 0]
+    float cellHeight = 0.1f;     ///< metres; vertical voxel size [> 0]
+    float minRegionSize = 2.0f;  ///< metres (side of a square); smaller islands are dropped [>= 0]
+    float maxEdgeLength = 12.0f; ///< metres; longest polygon border edge [>= 0]
 
     void Fields(FieldVisitor& v);
 

@@ -18,12 +18,12 @@ static_assert(std::is_same_v<dtPolyRef, unsigned int>, "NavigationWorld.h passes
 namespace engine {
 namespace {
 constexpr int kInitialCapacity = 64;
-constexpr int kAvoidanceQuality = 1;               // of the four configured below (medium: 22 samples)
-constexpr float kPlaceReach[3] = {2.0f, 2.0f, 2.0f}; // metres an agent may be off the navmesh and still be placed
-constexpr float kTargetReach[3] = {4.0f, 4.0f, 4.0f};// metres a destination may be off the navmesh
-constexpr float kSlideTargetDistance = 1.5f;       // a destination moved less than this slides the path's end
-constexpr float kSlidePositionDistance = 3.0f;     // a position written less than this far slides the agent
-constexpr float kTurnMinSpeed = 0.1f;              // m/s below which rotation updates hold the heading
+constexpr int kAvoidanceQuality = 1;                  // of the four configured below (medium: 22 samples)
+constexpr float kPlaceReach[3] = {2.0f, 2.0f, 2.0f};  // metres an agent may be off the navmesh and still be placed
+constexpr float kTargetReach[3] = {4.0f, 4.0f, 4.0f}; // metres a destination may be off the navmesh
+constexpr float kSlideTargetDistance = 1.5f;          // a destination moved less than this slides the path's end
+constexpr float kSlidePositionDistance = 3.0f;        // a position written less than this far slides the agent
+constexpr float kTurnMinSpeed = 0.1f;                 // m/s below which rotation updates hold the heading
 
 ENGINE_REGISTER_SYSTEM(Phase::Navigation, 0, [] { NavigationWorld::Get().Update(Time::DeltaTime()); })
 const bool g_reset = ResetRegistry::Add([] { NavigationWorld::Get().Reset(); });
@@ -47,7 +47,7 @@ void ConfigureAvoidance(dtCrowd& crowd) {
 } // namespace
 
 NavigationWorld& NavigationWorld::Get() {
-    static auto* world = new NavigationWorld();  // never destroyed: agents may outlive static teardown
+    static auto* world = new NavigationWorld(); // never destroyed: agents may outlive static teardown
     return *world;
 }
 
@@ -94,7 +94,7 @@ void NavigationWorld::RebuildCrowd(int capacity, float maxRadius) {
     ConfigureAvoidance(*crowd_);
     capacity_ = capacity;
     maxRadius_ = maxRadius;
-    for (auto& k : kept) k.agent->slot_ = -1;  // slots of the old crowd mean nothing now
+    for (auto& k : kept) k.agent->slot_ = -1; // slots of the old crowd mean nothing now
     for (auto& k : kept) {
         k.agent->pendingPosition_ = k.position;
         k.agent->hasPendingPosition_ = true;
@@ -185,7 +185,7 @@ void NavigationWorld::ResetCorridor(NavMeshAgent& agent, unsigned int ref, const
     ag->targetReplanTime = 0;
     ag->state = DT_CROWDAGENT_STATE_WALKING;
     agent.nextPosition_ = position;
-    if (agent.hasDestination_) agent.destinationPending_ = true;  // re-plan from the new place
+    if (agent.hasDestination_) agent.destinationPending_ = true; // re-plan from the new place
 }
 
 void NavigationWorld::MoveAgent(NavMeshAgent& agent, const Vec3& position) {
@@ -254,7 +254,8 @@ void NavigationWorld::ApplyDestination(NavMeshAgent& agent) {
     agent.warnedDestination_ = false;
     agent.destination_ = target;
     dtCrowdAgent* ag = crowd_->getEditableAgent(agent.slot_);
-    const bool planned = ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial && ag->corridor.getPathCount() > 0;
+    const bool planned =
+        ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial && ag->corridor.getPathCount() > 0;
     if (planned && glm::distance(ToVec(ag->targetPos), target) < kSlideTargetDistance) {
         // A target that moved a little (a crowd or an enemy chasing a moving point): slide the end
         // of the path instead of planning again.

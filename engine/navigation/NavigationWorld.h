@@ -57,7 +57,7 @@ private:
     dtCrowd* crowd_ = nullptr;
     int capacity_ = 0;
     float maxRadius_ = 0;
-    std::vector<NavMeshAgent*> agents_;  // registered (enabled) agents, in registration order
+    std::vector<NavMeshAgent*> agents_; // registered (enabled) agents, in registration order
 };
 
 } // namespace engine

@@ -7,9 +7,15 @@ namespace engine {
 class BoxCollider : public Collider {
 public:
     const Vec3& Center() const { return center_; }
-    void SetCenter(const Vec3& center) { center_ = center; ShapeChanged(); }
+    void SetCenter(const Vec3& center) {
+        center_ = center;
+        ShapeChanged();
+    }
     const Vec3& Size() const { return size_; }
-    void SetSize(const Vec3& size) { size_ = size; ShapeChanged(); }
+    void SetSize(const Vec3& size) {
+        size_ = size;
+        ShapeChanged();
+    }
 
     ColliderShape Shape() const override;
     void Fields(FieldVisitor& v) override;

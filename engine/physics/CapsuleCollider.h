@@ -8,11 +8,20 @@ namespace engine {
 class CapsuleCollider : public Collider {
 public:
     const Vec3& Center() const { return center_; }
-    void SetCenter(const Vec3& center) { center_ = center; ShapeChanged(); }
+    void SetCenter(const Vec3& center) {
+        center_ = center;
+        ShapeChanged();
+    }
     float Radius() const { return radius_; }
-    void SetRadius(float radius) { radius_ = radius; ShapeChanged(); }
+    void SetRadius(float radius) {
+        radius_ = radius;
+        ShapeChanged();
+    }
     float Height() const { return height_; }
-    void SetHeight(float height) { height_ = height; ShapeChanged(); }
+    void SetHeight(float height) {
+        height_ = height;
+        ShapeChanged();
+    }
     /// 0 = X, 1 = Y, 2 = Z.
     int Axis() const { return axis_; }
     void SetAxis(int axis);

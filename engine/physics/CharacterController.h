@@ -35,11 +35,20 @@ public:
     CollisionFlags Flags() const { return flags_; }
 
     const Vec3& Center() const { return center_; }
-    void SetCenter(const Vec3& c) { center_ = c; ShapeChanged(); }
+    void SetCenter(const Vec3& c) {
+        center_ = c;
+        ShapeChanged();
+    }
     float Radius() const { return radius_; }
-    void SetRadius(float r) { radius_ = r; ShapeChanged(); }
+    void SetRadius(float r) {
+        radius_ = r;
+        ShapeChanged();
+    }
     float Height() const { return height_; }
-    void SetHeight(float h) { height_ = h; ShapeChanged(); }
+    void SetHeight(float h) {
+        height_ = h;
+        ShapeChanged();
+    }
     float SlopeLimit() const { return slopeLimit_; }
     void SetSlopeLimit(float degrees) { slopeLimit_ = degrees; }
     float StepOffset() const { return stepOffset_; }

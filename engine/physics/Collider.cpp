@@ -1,11 +1,11 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/core/Core.h"
+#include "engine/graphics/Mesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/graphics/Mesh.h"
 #include "engine/physics/internal/PhysicsWorld.h"
 
 #include <atomic>

@@ -21,10 +21,10 @@ public:
     Joint();
     ~Joint() override;
 
-    Ref<Rigidbody> connectedBody;   ///< the other body; empty joins the world
-    Vec3 anchor{0};                 ///< local point where the bodies meet (m)
-    Vec3 axis{1, 0, 0};             ///< local main axis (hinge axis, twist axis)
-    bool enableCollision = false;   ///< let the two bodies collide with each other
+    Ref<Rigidbody> connectedBody; ///< the other body; empty joins the world
+    Vec3 anchor{0};               ///< local point where the bodies meet (m)
+    Vec3 axis{1, 0, 0};           ///< local main axis (hinge axis, twist axis)
+    bool enableCollision = false; ///< let the two bodies collide with each other
 
     /// Call after changing a field at run time, so that the joint is built again.
     void Rebuild();
@@ -50,10 +50,10 @@ public:
 /// A ball joint whose swing away from `axis` lies in a cone and whose twist about it is limited.
 class ConeTwistJoint : public Joint {
 public:
-    Vec3 swingAxis{0, 1, 0};   ///< local axis of the first swing limit
-    float swing1Limit = 30;    ///< swing about `swingAxis` (degrees)
-    float swing2Limit = 30;    ///< swing about axis × swingAxis (degrees)
-    float twistLimit = 20;     ///< twist about `axis`, either way (degrees)
+    Vec3 swingAxis{0, 1, 0}; ///< local axis of the first swing limit
+    float swing1Limit = 30;  ///< swing about `swingAxis` (degrees)
+    float swing2Limit = 30;  ///< swing about axis × swingAxis (degrees)
+    float twistLimit = 20;   ///< twist about `axis`, either way (degrees)
     void Fields(FieldVisitor& v) override;
 };
 

@@ -15,7 +15,7 @@ using physics::internal::Volume;
 
 namespace {
 
-constexpr float kLongest = 1e5f;  // an "infinite" ray or sweep stops here (m)
+constexpr float kLongest = 1e5f; // an "infinite" ray or sweep stops here (m)
 
 PhysicsWorld& Synced() {
     auto& w = PhysicsWorld::Get();
@@ -52,7 +52,8 @@ bool FillHit(const physics::internal::SweepHit& h, float distance, RaycastHit& h
 
 } // namespace
 
-std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) {
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, LayerMask mask,
+                                              QueryTriggers triggers) {
     std::vector<Collider*> out;
     Volume v = SphereVolume(center, radius);
     Synced().OverlapAll(v, MakeFilter(mask, triggers), out);

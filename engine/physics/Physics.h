@@ -67,9 +67,8 @@ public:
                                       QueryTriggers triggers = QueryTriggers::UseGlobal);
 
     /// Nearest hit along a ray (`direction` need not be normalised); false when nothing is hit.
-    static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
-                        float maxDistance = kInfinity, LayerMask mask = LayerMask::Everything(),
-                        QueryTriggers triggers = QueryTriggers::UseGlobal);
+    static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
+                        LayerMask mask = LayerMask::Everything(), QueryTriggers triggers = QueryTriggers::UseGlobal);
     /// Nearest hit of a sphere swept along a ray; colliders already touching it at the start are
     /// not reported.
     static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,

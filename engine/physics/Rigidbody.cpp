@@ -98,7 +98,7 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     btRigidBody* rb = Live(state_, isKinematic_);
-    if (!rb) return;  // kinematic or not in the world: forces do nothing
+    if (!rb) return; // kinematic or not in the world: forces do nothing
     btVector3 f = ToBt(force);
     switch (mode) {
     case ForceMode::Force: rb->applyCentralForce(f); break;
@@ -113,7 +113,7 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     btRigidBody* rb = Live(state_, isKinematic_);
     if (!rb) return;
     btVector3 t = ToBt(torque);
-    auto inertiaTimes = [&](const btVector3& alpha) {  // world torque giving angular acceleration alpha
+    auto inertiaTimes = [&](const btVector3& alpha) { // world torque giving angular acceleration alpha
         const btMatrix3x3& basis = rb->getWorldTransform().getBasis();
         btVector3 inertia = rb->getLocalInertia();
         btVector3 local = basis.transpose() * alpha;

@@ -62,12 +62,12 @@ public:
 
 private:
     friend class physics::internal::PhysicsWorld;
-    float mass_ = 1;           ///< kg, > 0
-    float drag_ = 0;           ///< 1/s
-    float angularDrag_ = 0.05f;///< 1/s
+    float mass_ = 1;            ///< kg, > 0
+    float drag_ = 0;            ///< 1/s
+    float angularDrag_ = 0.05f; ///< 1/s
     bool useGravity_ = true;
     bool isKinematic_ = false;
-    Vec3 velocity_{0};         // kept while the body is not in the world, and for kinematic bodies
+    Vec3 velocity_{0}; // kept while the body is not in the world, and for kinematic bodies
     Vec3 angularVelocity_{0};
     physics::internal::BodyState* state_ = nullptr;
 };

@@ -7,15 +7,21 @@ namespace engine {
 class SphereCollider : public Collider {
 public:
     const Vec3& Center() const { return center_; }
-    void SetCenter(const Vec3& center) { center_ = center; ShapeChanged(); }
+    void SetCenter(const Vec3& center) {
+        center_ = center;
+        ShapeChanged();
+    }
     float Radius() const { return radius_; }
-    void SetRadius(float radius) { radius_ = radius; ShapeChanged(); }
+    void SetRadius(float radius) {
+        radius_ = radius;
+        ShapeChanged();
+    }
 
     ColliderShape Shape() const override;
     void Fields(FieldVisitor& v) override;
 
 private:
-    Vec3 center_{0};     ///< local centre (m)
+    Vec3 center_{0};      ///< local centre (m)
     float radius_ = 0.5f; ///< m, >= 0
 };
 

@@ -12,14 +12,16 @@ namespace engine {
 
 bool ConfigureAnalytics(const std::string& endpointOverride) {
     const nlohmann::json& section = ProjectSettings::Section("analytics");
-    if (section.is_null() && endpointOverride.empty()) return true;  // nothing asked for: as it is
+    if (section.is_null() && endpointOverride.empty()) return true; // nothing asked for: as it is
     AnalyticsSettings settings;
     if (!section.is_null()) {
         FieldDecoder decoder;
         JsonFieldReader reader(section, decoder);
         std::string error;
-        if (!reader.Read(settings)) error = reader.Error();
-        else if (!reader.UnknownFields().empty()) error = "unknown setting '" + reader.UnknownFields().front() + "'";
+        if (!reader.Read(settings))
+            error = reader.Error();
+        else if (!reader.UnknownFields().empty())
+            error = "unknown setting '" + reader.UnknownFields().front() + "'";
         if (!error.empty()) {
             Log::Error("Project settings: project.json: analytics: {}", error);
             return false;

@@ -9,7 +9,7 @@ namespace engine {
 
 class BootReport final : public Component {
 public:
-    std::string message = "running";  ///< logged when the scene starts
+    std::string message = "running"; ///< logged when the scene starts
     void Fields(FieldVisitor& v) override;
     void OnStart() override;
     void OnFrame() override { ++frames_; }

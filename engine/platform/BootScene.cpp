@@ -21,9 +21,9 @@ bool LoadBootScene(HostOptions& options) {
         return false;
     }
     Content::SetRoot(root);
-    if (!ProjectSettings::Load()) return false;  // logged
-    if (!ConfigureAnalytics(options.analyticsEndpoint)) return false;  // logged
-    if (options.prepareBoot && !options.prepareBoot(options)) return false;  // logged
+    if (!ProjectSettings::Load()) return false;                             // logged
+    if (!ConfigureAnalytics(options.analyticsEndpoint)) return false;       // logged
+    if (options.prepareBoot && !options.prepareBoot(options)) return false; // logged
     std::string scene = options.scene;
     if (scene.empty()) {
         if (ProjectSettings::Scenes().empty()) {
@@ -32,7 +32,7 @@ bool LoadBootScene(HostOptions& options) {
         }
         scene = ProjectSettings::Scenes().front().name;
     }
-    if (!SceneManager::LoadSceneNow(scene)) return false;  // logged: file, object and field
+    if (!SceneManager::LoadSceneNow(scene)) return false; // logged: file, object and field
     Log::Info("Booted scene '{}'", scene);
     return true;
 }

@@ -2,8 +2,8 @@
 
 #include "engine/services/Analytics.h"
 
-#include <charconv>
 #include <fmt/format.h>
+#include <charconv>
 
 namespace engine {
 namespace {
@@ -109,13 +109,13 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
                 error = fmt::format("{} needs a value, not an empty one", a);
                 return std::nullopt;
             }
-            std::string& field = a == "--scene" ? o.scene
-                                 : a == "--data-dir" ? o.dataDir
-                                 : a == "--content" ? o.contentDir
-                                 : a == "--screenshot" ? o.screenshot
-                                 : a == "--report" ? o.report
+            std::string& field = a == "--scene"                ? o.scene
+                                 : a == "--data-dir"           ? o.dataDir
+                                 : a == "--content"            ? o.contentDir
+                                 : a == "--screenshot"         ? o.screenshot
+                                 : a == "--report"             ? o.report
                                  : a == "--analytics-endpoint" ? o.analyticsEndpoint
-                                                       : o.inputScript;
+                                                               : o.inputScript;
             field = *v;
         } else {
             error = fmt::format("unknown option '{}' (see --help)", a);

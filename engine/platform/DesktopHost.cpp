@@ -4,9 +4,9 @@
 #include "engine/graphics/Backend.h"
 #include "engine/graphics/GpuRenderer.h"
 #include "engine/graphics/Screen.h"
-#include "engine/services/DeviceInfo.h"
 #include "engine/platform/Host.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/services/DeviceInfo.h"
 
 #include <SDL.h>
 
@@ -32,7 +32,7 @@ int RunDesktop(const HostOptions& options) {
         Graphics::Attach(nullptr);
         return 2;
     }
-    window.UpdateSize();  // the window's drawable size, not the headless default, is the screen
+    window.UpdateSize(); // the window's drawable size, not the headless default, is the screen
     if (!AudioMixer::StartDevice()) Log::Warning("No sound device; playing silently");
     SDL_StartTextInput();
     uint64_t last = SDL_GetPerformanceCounter();
@@ -55,7 +55,7 @@ int RunDesktop(const HostOptions& options) {
     }
     AudioMixer::StopDevice();
     host.Shutdown();
-    Graphics::Attach(nullptr);  // the GL objects go before their context
+    Graphics::Attach(nullptr); // the GL objects go before their context
     return 0;
 }
 

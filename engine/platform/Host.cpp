@@ -8,11 +8,11 @@
 #include "engine/graphics/Backend.h"
 #include "engine/graphics/Offscreen.h"
 #include "engine/graphics/Screen.h"
-#include "engine/services/DeviceInfo.h"
 #include "engine/platform/BootScene.h"
 #include "engine/services/AndroidBridge.h"
 #include "engine/services/DataDirectory.h"
 #include "engine/services/DebugControls.h"
+#include "engine/services/DeviceInfo.h"
 #include "engine/services/KeyValueStore.h"
 
 #include <cstdio>
@@ -76,7 +76,7 @@ int RunHeadless(const HostOptions& options) {
     if (!options.screenshot.empty()) {
         // Screenshots render every frame offscreen through EGL, as a window would.
         offscreen = render::HeadlessRenderer::Attach(options.width, options.height);
-        if (!offscreen) return 3;  // logged
+        if (!offscreen) return 3; // logged
         DeviceInfo::SetGraphicsApiName(Graphics::ApiName());
     }
     if (!host.Boot()) {
@@ -91,8 +91,10 @@ int RunHeadless(const HostOptions& options) {
     int rc = 0;
     if (offscreen) {
         render::Image image;
-        if (!offscreen->Capture(image) || !render::WritePng(options.screenshot, image)) rc = 3;
-        else Log::Info("Screenshot written to {}", options.screenshot);
+        if (!offscreen->Capture(image) || !render::WritePng(options.screenshot, image))
+            rc = 3;
+        else
+            Log::Info("Screenshot written to {}", options.screenshot);
     }
     host.Shutdown();
     Graphics::Attach(nullptr);
@@ -100,7 +102,7 @@ int RunHeadless(const HostOptions& options) {
 }
 
 int RunHost(const HostOptions& options) {
-    Log::SetStderrLevel(options.quiet ? LogLevel::Warning : LogLevel::Info);  // before the first line
+    Log::SetStderrLevel(options.quiet ? LogLevel::Warning : LogLevel::Info); // before the first line
     if (options.headless || !options.screenshot.empty()) return RunHeadless(options);
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -29,7 +29,7 @@ public:
 private:
     HostOptions options_;
     InputScript script_;
-    double elapsed_ = 0;  // wall seconds fed to the frames so far
+    double elapsed_ = 0; // wall seconds fed to the frames so far
     bool booted_ = false;
     bool finished_ = false;
 };

@@ -2,9 +2,9 @@
 
 #include "engine/ui/PointerInput.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <filesystem>
-#include <fmt/format.h>
 #include <fstream>
 #include <sstream>
 
@@ -23,7 +23,7 @@ bool InputScript::Parse(std::string_view text, std::string& error) {
         std::string kind;
         Event e;
         if (!(fields >> e.time)) {
-            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;  // blank
+            if (line.find_first_not_of(" \t\r") == std::string::npos) continue; // blank
             error = fmt::format("line {}: expected a time in seconds", number);
             return false;
         }

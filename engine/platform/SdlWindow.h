@@ -72,48 +72,44 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT:
-                    return false;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                    if (e.type == SDL_MOUSEBUTTONDOWN)
-                        PointerInput::Press(PointerInput::kMouse, MousePixels(e.button.x, e.button.y));
-                    else
-                        PointerInput::Release(PointerInput::kMouse, MousePixels(e.button.x, e.button.y));
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (e.motion.which != SDL_TOUCH_MOUSEID)
-                        PointerInput::Move(PointerInput::kMouse, MousePixels(e.motion.x, e.motion.y));
-                    break;
-                case SDL_FINGERDOWN:
-                case SDL_FINGERMOTION:
-                case SDL_FINGERUP: {
-                    // Finger ids are large and arbitrary; the pointer system takes small ones from 0.
-                    int id = static_cast<int>(e.tfinger.fingerId & 0x3fffffff);
-                    Vec2 p(e.tfinger.x * Screen::Width(), (1.0f - e.tfinger.y) * Screen::Height());
-                    if (e.type == SDL_FINGERDOWN)
-                        PointerInput::Press(id, p);
-                    else if (e.type == SDL_FINGERMOTION)
-                        PointerInput::Move(id, p);
-                    else
-                        PointerInput::Release(id, p);
-                    break;
-                }
-                case SDL_TEXTINPUT:
-                    PointerInput::TypeText(e.text.text);
-                    break;
-                case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-                        PointerInput::PressKey(EditKey::Enter);
-                    if (e.key.keysym.sym == SDLK_BACKSPACE) PointerInput::PressKey(EditKey::Backspace);
-                    if (e.key.keysym.sym == SDLK_ESCAPE) PointerInput::PressKey(EditKey::Escape);
-                    break;
-                default:
-                    break;
+            case SDL_QUIT: return false;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    PointerInput::Press(PointerInput::kMouse, MousePixels(e.button.x, e.button.y));
+                else
+                    PointerInput::Release(PointerInput::kMouse, MousePixels(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    PointerInput::Move(PointerInput::kMouse, MousePixels(e.motion.x, e.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Finger ids are large and arbitrary; the pointer system takes small ones from 0.
+                int id = static_cast<int>(e.tfinger.fingerId & 0x3fffffff);
+                Vec2 p(e.tfinger.x * Screen::Width(), (1.0f - e.tfinger.y) * Screen::Height());
+                if (e.type == SDL_FINGERDOWN)
+                    PointerInput::Press(id, p);
+                else if (e.type == SDL_FINGERMOTION)
+                    PointerInput::Move(id, p);
+                else
+                    PointerInput::Release(id, p);
+                break;
+            }
+            case SDL_TEXTINPUT: PointerInput::TypeText(e.text.text); break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                    PointerInput::PressKey(EditKey::Enter);
+                if (e.key.keysym.sym == SDLK_BACKSPACE) PointerInput::PressKey(EditKey::Backspace);
+                if (e.key.keysym.sym == SDLK_ESCAPE) PointerInput::PressKey(EditKey::Escape);
+                break;
+            default: break;
             }
         }
         WriteKeyboardAxes();
@@ -137,7 +133,7 @@ public:
         float v = (k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W] ? 1.0f : 0.0f) -
                   (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S] ? 1.0f : 0.0f);
         bool held = h != 0 || v != 0;
-        if (!held && !keysHeld_) return;  // leave the axes to the touch pad
+        if (!held && !keysHeld_) return; // leave the axes to the touch pad
         keysHeld_ = held;
         Vec2 d = math::Normalized(Vec2(h, v));
         if (auto a = VirtualAxes::Find("Horizontal")) a->Update(d.x);
@@ -153,4 +149,4 @@ private:
     bool keysHeld_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

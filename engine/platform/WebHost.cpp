@@ -65,15 +65,15 @@ void Step(void*) {
     KeyValueStore& store = KeyValueStore::Device();
     const bool pending = store.HasPendingChanges();
     run.host.Frame(dt);
-    if (pending && !store.HasPendingChanges()) SyncStorage();  // written through on every flush
+    if (pending && !store.HasPendingChanges()) SyncStorage(); // written through on every flush
 }
 
-}  // namespace
+} // namespace
 
 int RunWeb(const HostOptions& options) {
-    g_run = new WebRun(options);  // lives as long as the page
+    g_run = new WebRun(options); // lives as long as the page
     WebRun& run = *g_run;
-    if (!run.window.Open(options.width, options.height)) return 3;  // logged
+    if (!run.window.Open(options.width, options.height)) return 3; // logged
     auto renderer = render::Renderer::Create(run.window);
     if (!renderer) {
         Log::Error("No renderer for the canvas");
@@ -101,7 +101,7 @@ int RunWeb(const HostOptions& options) {
     return 0;
 }
 
-}  // namespace engine
+} // namespace engine
 
 extern "C" {
 /// The page's hook for tests and tools: the run report of the world as it is now, as JSON.

@@ -11,4 +11,4 @@ inline constexpr const char* kWebDataDir = "/data";
 /// the game cannot start (the exit code), as the browser owns the loop from then on.
 int RunWeb(const HostOptions& options);
 
-}  // namespace engine
+} // namespace engine

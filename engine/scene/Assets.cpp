@@ -29,7 +29,7 @@ std::unordered_map<std::type_index, TypeEntry>& Types() {
 struct Cache {
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> byPath;
     std::vector<std::shared_ptr<Asset>> unnamed;
-    std::set<std::string, std::less<>> loading;  // paths being loaded, to catch cycles
+    std::set<std::string, std::less<>> loading; // paths being loaded, to catch cycles
 };
 Cache& C() {
     static Cache c;
@@ -51,7 +51,8 @@ bool Assets::RegisterType(const std::type_info& type, const Loader& loader,
     return true;
 }
 
-std::shared_ptr<void> Assets::Cast(const std::type_info& type, const std::shared_ptr<Asset>& asset, std::string& error) {
+std::shared_ptr<void> Assets::Cast(const std::type_info& type, const std::shared_ptr<Asset>& asset,
+                                   std::string& error) {
     if (!asset) return nullptr;
     if (type == typeid(Asset)) return asset;
     auto it = Types().find(std::type_index(type));
@@ -119,7 +120,8 @@ void Assets::Add(std::shared_ptr<Asset> asset, const std::string& path) {
     if (!asset) return;
     auto& c = C();
     if (path.empty()) {
-        if (std::find(c.unnamed.begin(), c.unnamed.end(), asset) == c.unnamed.end()) c.unnamed.push_back(std::move(asset));
+        if (std::find(c.unnamed.begin(), c.unnamed.end(), asset) == c.unnamed.end())
+            c.unnamed.push_back(std::move(asset));
         return;
     }
     asset->SetPath(path);

@@ -3,8 +3,8 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/scene/ProjectSettings.h"
 
-#include <nlohmann/json.hpp>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <sstream>
@@ -25,7 +25,9 @@ void Content::SetRoot(std::filesystem::path root) {
     ProjectSettings::Unload();
 }
 
-std::filesystem::path Content::Resolve(std::string_view contentPath) { return RootPath() / std::filesystem::path(contentPath); }
+std::filesystem::path Content::Resolve(std::string_view contentPath) {
+    return RootPath() / std::filesystem::path(contentPath);
+}
 
 bool Content::Exists(std::string_view contentPath) {
     std::error_code ec;
@@ -47,7 +49,7 @@ bool Content::ReadJson(std::string_view contentPath, nlohmann::json& out, std::s
     } catch (const nlohmann::json::parse_error& e) {
         error = fmt::format("{}: not valid JSON (byte {}): {}", contentPath, e.byte, e.what());
         return false;
-    } catch (const nlohmann::json::exception& e) {  // e.g. a number too large for any number type
+    } catch (const nlohmann::json::exception& e) { // e.g. a number too large for any number type
         error = fmt::format("{}: not valid JSON: {}", contentPath, e.what());
         return false;
     }

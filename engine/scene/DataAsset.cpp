@@ -5,8 +5,8 @@
 #include "engine/scene/JsonFieldReader.h"
 #include "engine/scene/JsonFieldWriter.h"
 
-#include <nlohmann/json.hpp>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <map>
 #include <unordered_map>
@@ -56,7 +56,7 @@ std::shared_ptr<DataAsset> DataAssets::FromJson(const nlohmann::json& doc, std::
         error = fmt::format("{}: a data asset is {{\"type\": \"TypeName\", \"fields\": {{...}}}}", where);
         return nullptr;
     }
-    if (JsonTooDeep(doc)) {  // inline data assets are read recursively
+    if (JsonTooDeep(doc)) { // inline data assets are read recursively
         error = fmt::format("{}: nested more than {} levels deep", where, kMaxJsonDepth);
         return nullptr;
     }
@@ -66,7 +66,7 @@ std::shared_ptr<DataAsset> DataAssets::FromJson(const nlohmann::json& doc, std::
         error = fmt::format("{}: unknown data asset type '{}'", where, type);
         return nullptr;
     }
-    FieldDecoder decoder;  // assets by path, templates; no scene objects
+    FieldDecoder decoder; // assets by path, templates; no scene objects
     static const nlohmann::json none;
     JsonFieldReader reader(doc.contains("fields") ? doc["fields"] : none, decoder);
     if (!reader.Read(*asset)) {

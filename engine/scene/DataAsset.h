@@ -53,12 +53,12 @@ public:
 
 #define ENGINE_REGISTER_DATA_ASSET_CAT2(a, b) a##b
 #define ENGINE_REGISTER_DATA_ASSET_CAT(a, b) ENGINE_REGISTER_DATA_ASSET_CAT2(a, b)
-#define ENGINE_REGISTER_DATA_ASSET(Type, Name)                                                         \
-    namespace {                                                                                        \
-    const bool ENGINE_REGISTER_DATA_ASSET_CAT(registered_data_asset_, __LINE__) =                      \
-        ::engine::DataAssets::Register(Name, typeid(Type),                                             \
-                                       []() -> std::shared_ptr<::engine::DataAsset> {                  \
-                                           return std::make_shared<Type>();                            \
-                                       }) &&                                                           \
-        ::engine::Assets::RegisterLoader<Type>(&::engine::DataAssets::LoadFile);                       \
+#define ENGINE_REGISTER_DATA_ASSET(Type, Name)                                        \
+    namespace {                                                                       \
+    const bool ENGINE_REGISTER_DATA_ASSET_CAT(registered_data_asset_, __LINE__) =     \
+        ::engine::DataAssets::Register(Name, typeid(Type),                            \
+                                       []() -> std::shared_ptr<::engine::DataAsset> { \
+                                           return std::make_shared<Type>();           \
+                                       }) &&                                          \
+        ::engine::Assets::RegisterLoader<Type>(&::engine::DataAssets::LoadFile);      \
     }

@@ -4,8 +4,8 @@
 #include "engine/scene/DataAsset.h"
 #include "engine/scene/Templates.h"
 
-#include <nlohmann/json.hpp>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <climits>
 #include <cstdint>

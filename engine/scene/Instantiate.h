@@ -37,13 +37,12 @@ inline SceneObject* Instantiate(const SceneObject& original, const Vec3& positio
 }
 
 template <class T>
-    requires std::derived_from<T, Component>
-T* Instantiate(const T& original, Transform* parent = nullptr) {
+requires std::derived_from<T, Component> T* Instantiate(const T& original, Transform* parent = nullptr) {
     return dynamic_cast<T*>(InstantiateObject(original, parent, std::nullopt));
 }
 template <class T>
-    requires std::derived_from<T, Component>
-T* Instantiate(const T& original, const Vec3& position, const Quat& rotation, Transform* parent = nullptr) {
+requires std::derived_from<T, Component> T* Instantiate(const T& original, const Vec3& position, const Quat& rotation,
+                                                        Transform* parent = nullptr) {
     return dynamic_cast<T*>(InstantiateObject(original, parent, InstantiatePose{position, rotation}));
 }
 

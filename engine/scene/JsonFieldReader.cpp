@@ -3,8 +3,8 @@
 #include "engine/core/Layers.h"
 #include "engine/scene/JsonRead.h"
 
-#include <nlohmann/json.hpp>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <climits>
@@ -43,7 +43,8 @@ bool ParseHexColour(const std::string& s, float* out) {
 
 } // namespace
 
-JsonFieldReader::JsonFieldReader(const nlohmann::json& fields, FieldDecoder& decoder) : root_(fields), decoder_(decoder) {}
+JsonFieldReader::JsonFieldReader(const nlohmann::json& fields, FieldDecoder& decoder)
+    : root_(fields), decoder_(decoder) {}
 
 bool JsonFieldReader::BeginObject() {
     if (root_.is_null()) {
@@ -158,7 +159,8 @@ void JsonFieldReader::Floats(const char* name, float* v, int count) {
     if (!j) return;
     if (count == 4 && j->is_string()) {
         float c[4];
-        if (!ParseHexColour(j->get<std::string>(), c)) return WrongType(name, "a colour \"#rrggbb\" or \"#rrggbbaa\"", *j);
+        if (!ParseHexColour(j->get<std::string>(), c))
+            return WrongType(name, "a colour \"#rrggbb\" or \"#rrggbbaa\"", *j);
         std::copy(c, c + 4, v);
         return;
     }
@@ -167,7 +169,8 @@ void JsonFieldReader::Floats(const char* name, float* v, int count) {
     if (!sizeOk) return WrongType(name, fmt::format("a list of {} numbers", count).c_str(), *j);
     float tmp[4];
     for (size_t i = 0; i < j->size(); ++i)
-        if (!ReadFloat(name, (*j)[i], tmp[i])) return WrongType(name, fmt::format("a list of {} numbers", count).c_str(), *j);
+        if (!ReadFloat(name, (*j)[i], tmp[i]))
+            return WrongType(name, fmt::format("a list of {} numbers", count).c_str(), *j);
     std::copy(tmp, tmp + j->size(), v);
 }
 

@@ -51,7 +51,7 @@ public:
 private:
     struct Level {
         const nlohmann::json* object;
-        std::string path;                 // "" at the top, "stats", "waypoints[2]"
+        std::string path; // "" at the top, "stats", "waypoints[2]"
         std::vector<std::string> visited;
     };
     bool BeginObject();
@@ -67,7 +67,7 @@ private:
     const nlohmann::json& root_;
     FieldDecoder& decoder_;
     std::vector<Level> levels_;
-    const nlohmann::json* element_ = nullptr;  // the list element being read
+    const nlohmann::json* element_ = nullptr; // the list element being read
     std::string elementPath_;
     bool ok_ = true;
     std::string error_;

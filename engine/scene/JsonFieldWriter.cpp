@@ -1,7 +1,7 @@
 #include "engine/scene/JsonFieldWriter.h"
 
-#include <nlohmann/json.hpp>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cmath>

@@ -5,7 +5,7 @@
 // EnumNames<E> is specialised, layer masks as numbers.
 #include "engine/scene/FieldCodec.h"
 
-#include <nlohmann/json.hpp>  // WriteFields builds a value in the header
+#include <nlohmann/json.hpp> // WriteFields builds a value in the header
 
 namespace engine {
 
@@ -38,7 +38,7 @@ private:
     void Put(const char* name, nlohmann::json value);
 
     nlohmann::json* out_;
-    nlohmann::json* element_ = nullptr;  // the list element being written
+    nlohmann::json* element_ = nullptr; // the list element being written
     FieldEncoder& encoder_;
 };
 

@@ -50,7 +50,7 @@ bool FitsWhole(const json& j, int64_t lo, int64_t hi, int64_t& out) {
         return out >= lo && out <= hi;
     }
     if (!j.is_number()) return false;
-    double d = j.get<double>();  // 3.0 is a whole number
+    double d = j.get<double>(); // 3.0 is a whole number
     if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(hi)) || d != std::floor(d)) return false;
     out = static_cast<int64_t>(d);
     return true;

@@ -34,7 +34,7 @@ public:
         Object* target = original.Target();
         auto it = target ? map_.find(target) : map_.end();
         if (it == map_.end()) {
-            ref = original;  // outside the copied tree (or empty): kept as it is
+            ref = original; // outside the copied tree (or empty): kept as it is
             return true;
         }
         if (auto* c = dynamic_cast<Component*>(it->second))

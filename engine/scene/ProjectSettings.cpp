@@ -20,7 +20,7 @@ struct State {
     nlohmann::json document;
     std::vector<ProjectSettings::SceneEntry> scenes;
     std::vector<std::string> tags;
-    uint32_t appliedLayers = 0;  // layers named by us, cleared again on unload
+    uint32_t appliedLayers = 0; // layers named by us, cleared again on unload
 };
 
 State& S() {
@@ -57,7 +57,8 @@ void ReadScenes(const nlohmann::json* list, std::vector<ProjectSettings::SceneEn
             entry.name = StemOf(entry.file);
         } else if (e.is_object() && e.contains("file") && e["file"].is_string()) {
             entry.file = e["file"].get<std::string>();
-            entry.name = e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : StemOf(entry.file);
+            entry.name =
+                e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : StemOf(entry.file);
         } else {
             Fail("{}: expected a file path or {{\"name\": ..., \"file\": ...}}", At("scenes", i));
         }
@@ -108,7 +109,7 @@ bool EnsureLoaded() {
 bool ProjectSettings::Load() {
     Unload();
     State& s = S();
-    s.loaded = true;  // even when it fails: one error per content root, not one per lookup
+    s.loaded = true; // even when it fails: one error per content root, not one per lookup
     nlohmann::json doc;
     std::string error;
     if (!Content::ReadJson("project.json", doc, error)) {

@@ -24,7 +24,7 @@ class ProjectSettings {
 public:
     struct SceneEntry {
         std::string name;
-        std::string file;  ///< content path
+        std::string file; ///< content path
     };
 
     /// Reads project.json now (it is also read lazily); false (logged) when it is missing or bad.

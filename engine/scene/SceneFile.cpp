@@ -11,8 +11,8 @@
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/Templates.h"
 
-#include <nlohmann/json.hpp>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <initializer_list>
@@ -44,9 +44,9 @@ struct ObjectProps {
     }
 };
 
-const std::initializer_list<const char*> kObjectKeys = {"id", "name", "tag", "layer", "active", "position",
-                                                         "rotation", "scale", "components", "children",
-                                                         "template", "overrides"};
+const std::initializer_list<const char*> kObjectKeys = {"id",         "name",     "tag",      "layer",
+                                                        "active",     "position", "rotation", "scale",
+                                                        "components", "children", "template", "overrides"};
 const std::initializer_list<const char*> kPropKeys = {"name", "tag", "active", "position", "rotation", "scale"};
 
 bool OneOf(const std::string& key, std::initializer_list<const char*> keys) {
@@ -74,7 +74,8 @@ public:
 
     bool Reference(const json& value, RefBase& ref, const RefBinding& binding, const std::string& fieldPath,
                    std::string& error) override {
-        if (!value.is_object() || !value.contains("ref")) return FieldDecoder::Reference(value, ref, binding, fieldPath, error);
+        if (!value.is_object() || !value.contains("ref"))
+            return FieldDecoder::Reference(value, ref, binding, fieldPath, error);
         for (auto it = value.begin(); it != value.end(); ++it)
             if (it.key() != "ref" && it.key() != "path" && it.key() != "component") {
                 error = fmt::format("unknown key \"{}\" in a reference (ref, path, component)", it.key());
@@ -103,12 +104,13 @@ private:
         RefBase* ref;
         const RefBinding* binding;
         json value;
-        std::string where;  // object and component
+        std::string where; // object and component
         std::string field;
     };
 
     [[noreturn]] void Throw(const std::string& what) const {
-        throw DataError(where_.empty() ? fmt::format("{}: {}", file_, what) : fmt::format("{}: {}, {}", file_, where_, what));
+        throw DataError(where_.empty() ? fmt::format("{}: {}", file_, what)
+                                       : fmt::format("{}: {}, {}", file_, where_, what));
     }
 
     static std::string Describe(const json& entry, const SceneObject* object) {
@@ -127,7 +129,8 @@ private:
         if (!entry.is_object()) Throw(fmt::format("an object entry must be a JSON object, got {}", entry.dump()));
         where_ = Describe(entry, nullptr);
         for (auto it = entry.begin(); it != entry.end(); ++it)
-            if (!OneOf(it.key(), kObjectKeys)) Log::Warning("{}: {}: unknown key \"{}\"; ignored", file_, where_, it.key());
+            if (!OneOf(it.key(), kObjectKeys))
+                Log::Warning("{}: {}: unknown key \"{}\"; ignored", file_, where_, it.key());
 
         SceneObject* object = nullptr;
         const bool isInstance = entry.contains("template");
@@ -146,7 +149,8 @@ private:
             roots_.push_back(object);
         if (entry.contains("id")) {
             int id = 0;
-            if (!JsonInt(entry["id"], id)) Throw(fmt::format("\"id\" must be a 32-bit integer, got {}", entry["id"].dump()));
+            if (!JsonInt(entry["id"], id))
+                Throw(fmt::format("\"id\" must be a 32-bit integer, got {}", entry["id"].dump()));
             if (!ids_.emplace(id, object).second) Throw(fmt::format("id {} is used twice", id));
         }
         ApplyProps(entry, *object);
@@ -175,12 +179,13 @@ private:
 
     void ApplyProps(const json& entry, SceneObject& object) {
         Transform& t = object.GetTransform();
-        ObjectProps p{object.Name(), object.Tag(), object.ActiveSelf(), t.LocalPosition(), t.LocalScale(), t.LocalRotation()};
+        ObjectProps p{object.Name(),     object.Tag(),   object.ActiveSelf(),
+                      t.LocalPosition(), t.LocalScale(), t.LocalRotation()};
         json props = json::object();
         for (const char* k : kPropKeys)
             if (entry.contains(k)) props[k] = entry[k];
         if (props.contains("scale") && props["scale"].is_number()) {
-            float s = props["scale"].get<float>();  // a uniform scale may be one number
+            float s = props["scale"].get<float>(); // a uniform scale may be one number
             props["scale"] = json::array({s, s, s});
         }
         JsonFieldReader reader(props, *this);
@@ -203,7 +208,8 @@ private:
         }
         if (v.is_string()) {
             int layer = Layers::NameToLayer(v.get<std::string>());
-            if (layer < 0) Throw(fmt::format("unknown layer \"{}\" (layers are named in project.json)", v.get<std::string>()));
+            if (layer < 0)
+                Throw(fmt::format("unknown layer \"{}\" (layers are named in project.json)", v.get<std::string>()));
             return layer;
         }
         Throw(fmt::format("\"layer\" must be a layer number or name, got {}", v.dump()));
@@ -221,18 +227,21 @@ private:
 
     void AddComponent(const json& entry, SceneObject& object) {
         if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
-            Throw(fmt::format("a component entry is {{\"type\": \"TypeName\", \"enabled\": true, \"fields\": {{...}}}}, got {}",
-                              entry.dump()));
+            Throw(fmt::format(
+                "a component entry is {{\"type\": \"TypeName\", \"enabled\": true, \"fields\": {{...}}}}, got {}",
+                entry.dump()));
         const std::string type = entry["type"].get<std::string>();
         for (auto it = entry.begin(); it != entry.end(); ++it)
             if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
                 Log::Warning("{}: {}, component '{}': unknown key \"{}\"; ignored", file_, where_, type, it.key());
         auto made = TypeRegistry::Create(type);
         if (!made) Throw(fmt::format("unknown component type '{}'", type));
-        if (type == "Transform") Throw("every object has a Transform already; set position, rotation and scale instead");
+        if (type == "Transform")
+            Throw("every object has a Transform already; set position, rotation and scale instead");
         Component& c = object.AddComponent(std::move(made));
         if (entry.contains("enabled")) {
-            if (!entry["enabled"].is_boolean()) Throw(fmt::format("component '{}': \"enabled\" must be true or false", type));
+            if (!entry["enabled"].is_boolean())
+                Throw(fmt::format("component '{}': \"enabled\" must be true or false", type));
             c.SetEnabled(entry["enabled"].get<bool>());
         }
         static const json none;
@@ -270,10 +279,12 @@ private:
                     found = c.get();
                     break;
                 }
-            if (!found) Throw(fmt::format("override: '{}' has no component '{}'{}", target.Name(), type,
-                                          index ? fmt::format(" number {}", index) : std::string()));
+            if (!found)
+                Throw(fmt::format("override: '{}' has no component '{}'{}", target.Name(), type,
+                                  index ? fmt::format(" number {}", index) : std::string()));
             if (!overridden.insert(found).second)
-                Throw(fmt::format("override: component '{}' of '{}' is overridden twice; merge the entries", type, target.Name()));
+                Throw(fmt::format("override: component '{}' of '{}' is overridden twice; merge the entries", type,
+                                  target.Name()));
             if (entry.contains("enabled")) {
                 if (!entry["enabled"].is_boolean()) Throw("override \"enabled\" must be true or false");
                 found->SetEnabled(entry["enabled"].get<bool>());
@@ -291,7 +302,7 @@ private:
             where_ = p.where;
             auto fail = [&](const std::string& what) { Throw(fmt::format("field '{}': {}", p.field, what)); };
             int id = 0;
-            JsonInt(p.value["ref"], id);  // checked when the field was read
+            JsonInt(p.value["ref"], id); // checked when the field was read
             auto it = ids_.find(id);
             if (it == ids_.end()) fail(fmt::format("no object with id {} in this file", id));
             SceneObject* target = it->second;

@@ -15,7 +15,7 @@ namespace {
 struct Request {
     std::string name;
     LoadSceneMode mode;
-    long frame;  // frame in which it was asked for; served in a later one
+    long frame; // frame in which it was asked for; served in a later one
 };
 
 struct State {

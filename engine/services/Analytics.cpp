@@ -67,7 +67,7 @@ struct Analytics::Impl {
 #ifdef __EMSCRIPTEN__
     // The browser build has no threads: batches go out one at a time through fetch, from timers.
     long timer = 0;
-    std::vector<std::int64_t> sending;  // the batch in flight
+    std::vector<std::int64_t> sending; // the batch in flight
     void Schedule(double seconds);
     void SendNext();
     void Sent(bool delivered, int status);
@@ -79,7 +79,8 @@ struct Analytics::Impl {
     bool UploadStored(httplib::Client& http);
 #endif
     /// The request body of a batch, and the sequence numbers it carries.
-    static std::string BatchBody(const std::vector<services::internal::OutboxEvent>& batch, std::vector<std::int64_t>& seqs);
+    static std::string BatchBody(const std::vector<services::internal::OutboxEvent>& batch,
+                                 std::vector<std::int64_t>& seqs);
     Clock::duration Backoff(int failed) const {
         double wait = settings.firstRetrySeconds * std::pow(2.0, std::min(failed - 1, 30));
         return ToDuration(std::min(wait, settings.maxRetrySeconds));
@@ -106,7 +107,7 @@ Analytics::Analytics(AnalyticsSettings settings) : impl_(std::make_unique<Impl>(
 }
 
 std::string Analytics::Impl::BatchBody(const std::vector<services::internal::OutboxEvent>& batch,
-                                      std::vector<std::int64_t>& seqs) {
+                                       std::vector<std::int64_t>& seqs) {
     std::string body = "{\"events\":[";
     for (size_t i = 0; i < batch.size(); ++i) {
         if (i) body += ',';
@@ -125,11 +126,13 @@ Analytics::~Analytics() {
 void Analytics::Impl::Schedule(double seconds) {
     if (stopping || !sending.empty()) return;
     if (timer) emscripten_clear_timeout(timer);
-    timer = emscripten_set_timeout([](void* self) {
-        auto& m = *static_cast<Impl*>(self);
-        m.timer = 0;
-        m.SendNext();
-    }, seconds * 1000.0, this);
+    timer = emscripten_set_timeout(
+        [](void* self) {
+            auto& m = *static_cast<Impl*>(self);
+            m.timer = 0;
+            m.SendNext();
+        },
+        seconds * 1000.0, this);
 }
 
 void Analytics::Impl::SendNext() {
@@ -145,9 +148,10 @@ void Analytics::Impl::SendNext() {
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
     static const char* const headers[] = {"Content-Type", "application/json", nullptr};
     attr.requestHeaders = headers;
-    attr.requestData = body.data();  // copied when the request is sent
+    attr.requestData = body.data(); // copied when the request is sent
     attr.requestDataSize = body.size();
-    attr.timeoutMSecs = static_cast<unsigned>(1000.0 * (settings.connectTimeoutSeconds + settings.responseTimeoutSeconds));
+    attr.timeoutMSecs =
+        static_cast<unsigned>(1000.0 * (settings.connectTimeoutSeconds + settings.responseTimeoutSeconds));
     attr.userData = this;
     attr.onsuccess = [](emscripten_fetch_t* f) {
         auto* m = static_cast<Impl*>(f->userData);
@@ -176,8 +180,10 @@ void Analytics::Impl::Sent(bool delivered, int status) {
     }
     // One warning per streak of failures; the retries that follow stay quiet.
     if (failures == 0) {
-        if (status == 0) Log::Warning("Analytics: upload to {} failed; will retry", settings.endpoint);
-        else Log::Warning("Analytics: the collector answered {}; will retry", status);
+        if (status == 0)
+            Log::Warning("Analytics: upload to {} failed; will retry", settings.endpoint);
+        else
+            Log::Warning("Analytics: the collector answered {}; will retry", status);
     }
     ++failures;
     Schedule(std::chrono::duration<double>(Backoff(failures)).count());
@@ -203,7 +209,7 @@ void Analytics::Impl::Run() {
 
     std::unique_lock lock(mutex);
     client = &http;
-    Clock::time_point allowedAt = Clock::now();    // backoff: no attempt before this
+    Clock::time_point allowedAt = Clock::now(); // backoff: no attempt before this
     Clock::time_point lastAttempt = Clock::now();
     while (!stopping) {
         const Clock::time_point due =

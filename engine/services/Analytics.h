@@ -29,14 +29,14 @@ namespace engine {
 
 /// The SDK's settings; the project settings' "analytics" section holds the same names.
 struct AnalyticsSettings {
-    std::string endpoint;                ///< collector URL, "http://host:port/path"; empty keeps events on the device
-    std::filesystem::path outboxFile;    ///< empty: DataDirectory::Get() / "analytics_outbox.db"
-    int maxStoredEvents = 5000;          ///< undelivered events kept; past it the oldest are dropped [> 0]
-    int batchSize = 100;                 ///< events per request [> 0]
-    double uploadIntervalSeconds = 30.0; ///< stored events go out at least this often, without being asked
-    double firstRetrySeconds = 2.0;      ///< wait after a failed attempt; doubles with each further failure
-    double maxRetrySeconds = 600.0;      ///< longest wait between failed attempts
-    double connectTimeoutSeconds = 5.0;  ///< per request
+    std::string endpoint;                 ///< collector URL, "http://host:port/path"; empty keeps events on the device
+    std::filesystem::path outboxFile;     ///< empty: DataDirectory::Get() / "analytics_outbox.db"
+    int maxStoredEvents = 5000;           ///< undelivered events kept; past it the oldest are dropped [> 0]
+    int batchSize = 100;                  ///< events per request [> 0]
+    double uploadIntervalSeconds = 30.0;  ///< stored events go out at least this often, without being asked
+    double firstRetrySeconds = 2.0;       ///< wait after a failed attempt; doubles with each further failure
+    double maxRetrySeconds = 600.0;       ///< longest wait between failed attempts
+    double connectTimeoutSeconds = 5.0;   ///< per request
     double responseTimeoutSeconds = 10.0; ///< per request, waiting for the answer
 
     /// Every setting but the outbox file, which lives in the data directory.

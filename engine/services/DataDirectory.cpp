@@ -20,8 +20,7 @@ const bool g_reset = ResetRegistry::Add([] { DataDirectory::Set({}); });
 } // namespace
 
 std::filesystem::path DataDirectory::Default() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "posse";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "posse";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "posse";
     return std::filesystem::path("posse-data");

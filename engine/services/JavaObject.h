@@ -59,11 +59,17 @@ template <> struct JavaObject::ResultOf<bool> { static constexpr JavaType type =
 template <> struct JavaObject::ResultOf<std::int32_t> { static constexpr JavaType type = JavaType::Int; };
 template <> struct JavaObject::ResultOf<std::int64_t> { static constexpr JavaType type = JavaType::Long; };
 template <> struct JavaObject::ResultOf<std::string> { static constexpr JavaType type = JavaType::String; };
-template <> struct JavaObject::ResultOf<std::vector<std::int32_t>> { static constexpr JavaType type = JavaType::IntArray; };
-template <> struct JavaObject::ResultOf<std::vector<std::int64_t>> { static constexpr JavaType type = JavaType::LongArray; };
+template <> struct JavaObject::ResultOf<std::vector<std::int32_t>> {
+    static constexpr JavaType type = JavaType::IntArray;
+};
+template <> struct JavaObject::ResultOf<std::vector<std::int64_t>> {
+    static constexpr JavaType type = JavaType::LongArray;
+};
 template <> struct JavaObject::ResultOf<std::vector<bool>> { static constexpr JavaType type = JavaType::BooleanArray; };
 template <> struct JavaObject::ResultOf<JavaObject> { static constexpr JavaType type = JavaType::Object; };
-template <class T> struct JavaObject::ResultOf<std::optional<T>> { static constexpr JavaType type = ResultOf<T>::type; };
+template <class T> struct JavaObject::ResultOf<std::optional<T>> {
+    static constexpr JavaType type = ResultOf<T>::type;
+};
 
 template <class R> R JavaObject::Call(std::string_view method, std::initializer_list<JavaValue> args) const {
     if constexpr (std::is_void_v<R>) {
@@ -73,7 +79,10 @@ template <class R> R JavaObject::Call(std::string_view method, std::initializer_
         if constexpr (std::is_same_v<R, JavaObject>) {
             auto* ref = std::get_if<JavaObjectRef>(&value);
             return ref ? JavaObject(*ref) : JavaObject();
-        } else if constexpr (requires { typename R::value_type; R{}.has_value(); }) { // std::optional
+        } else if constexpr (requires {
+                                 typename R::value_type;
+                                 R{}.has_value();
+                             }) { // std::optional
             auto* v = std::get_if<typename R::value_type>(&value);
             return v ? R(std::move(*v)) : R();
         } else {

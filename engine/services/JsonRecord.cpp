@@ -128,8 +128,10 @@ struct RecordFieldReader::Impl {
 
 RecordFieldReader::RecordFieldReader(std::string_view text) : impl_(std::make_unique<Impl>()) {
     impl_->object = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (impl_->object.is_discarded()) impl_->error = "malformed JSON";
-    else if (!impl_->object.is_object()) impl_->error = "not a JSON object";
+    if (impl_->object.is_discarded())
+        impl_->error = "malformed JSON";
+    else if (!impl_->object.is_object())
+        impl_->error = "not a JSON object";
 }
 
 RecordFieldReader::~RecordFieldReader() = default;

@@ -57,8 +57,10 @@ struct KeyValueStore::Impl {
     void Set(std::string_view key, Value value) {
         auto it = values.find(key);
         if (it != values.end() && it->second == value) return;
-        if (it == values.end()) values.emplace(std::string(key), std::move(value));
-        else it->second = std::move(value);
+        if (it == values.end())
+            values.emplace(std::string(key), std::move(value));
+        else
+            it->second = std::move(value);
         MarkDirty(key);
     }
 
@@ -76,7 +78,8 @@ KeyValueStore::KeyValueStore(std::filesystem::path file, Backing backing) : impl
     impl_->file = std::move(file);
     impl_->db = backing == Backing::MemoryCopy
                     ? SqliteDatabase::OpenCopy(impl_->file, {kCreate, kColumns}, "device store")
-                    : SqliteDatabase::Open(impl_->file, {kCreate, kColumns}, services::internal::SyncMode::Full, "device store");
+                    : SqliteDatabase::Open(impl_->file, {kCreate, kColumns}, services::internal::SyncMode::Full,
+                                           "device store");
     impl_->Load();
 }
 
@@ -112,7 +115,7 @@ void KeyValueStore::KeepDeviceInMemory() {
     DeviceSlot& slot = Slot();
     if (slot.backing == Backing::MemoryCopy) return;
     slot.backing = Backing::MemoryCopy;
-    slot.store.reset();  // reopened as a copy on next use
+    slot.store.reset(); // reopened as a copy on next use
 }
 
 int KeyValueStore::GetInt(std::string_view key, int fallback) const {
@@ -165,8 +168,9 @@ bool KeyValueStore::Flush() {
     bool ok = true;
     if (m.clearAll) ok = m.db->Exec("DELETE FROM entries");
     {
-        SqliteStatement upsert(*m.db, "INSERT INTO entries (key, type, value) VALUES (?1, ?2, ?3) "
-                                      "ON CONFLICT(key) DO UPDATE SET type = ?2, value = ?3");
+        SqliteStatement upsert(*m.db,
+                               "INSERT INTO entries (key, type, value) VALUES (?1, ?2, ?3) "
+                               "ON CONFLICT(key) DO UPDATE SET type = ?2, value = ?3");
         SqliteStatement remove(*m.db, "DELETE FROM entries WHERE key = ?1");
         ok = ok && upsert.Ok() && remove.Ok();
         for (auto it = m.dirty.begin(); ok && it != m.dirty.end(); ++it) {

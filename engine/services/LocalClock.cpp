@@ -64,8 +64,8 @@ std::string LocalClock::Format(TimePoint time) {
     year_month_day date{day};
     hh_mm_ss clock{floor<milliseconds>(time - day)};
     return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}", int(date.year()), unsigned(date.month()),
-                       unsigned(date.day()), clock.hours().count(), clock.minutes().count(),
-                       clock.seconds().count(), clock.subseconds().count());
+                       unsigned(date.day()), clock.hours().count(), clock.minutes().count(), clock.seconds().count(),
+                       clock.subseconds().count());
 }
 
 LocalClock::TimePoint LocalClock::At(int year, unsigned month, unsigned day, int hour, int minute, int second) {

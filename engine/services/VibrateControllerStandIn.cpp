@@ -28,10 +28,10 @@ Device& SimulatedDevice() {
 // Short pulses standing in for the device's own effect and primitive shapes.
 std::optional<std::vector<RumbleSegment>> EffectPattern(int id) {
     switch (id) {
-    case 0: return std::vector<RumbleSegment>{{20, 200}};                       // click
-    case 1: return std::vector<RumbleSegment>{{20, 200}, {80, 0}, {20, 200}};   // double click
-    case 2: return std::vector<RumbleSegment>{{10, 100}};                       // tick
-    case 5: return std::vector<RumbleSegment>{{30, 255}};                       // heavy click
+    case 0: return std::vector<RumbleSegment>{{20, 200}};                     // click
+    case 1: return std::vector<RumbleSegment>{{20, 200}, {80, 0}, {20, 200}}; // double click
+    case 2: return std::vector<RumbleSegment>{{10, 100}};                     // tick
+    case 5: return std::vector<RumbleSegment>{{30, 255}};                     // heavy click
     default: return std::nullopt;
     }
 }
@@ -135,8 +135,10 @@ VibrateControllerStandIn::VibrateControllerStandIn(JavaObjectRef /*activity*/)
     });
     define("VibratePredefined", {T::Int}, T::Void, [&m](Args args) -> JavaValue {
         const auto id = std::get<std::int32_t>(args[0]);
-        if (auto pattern = EffectPattern(id)) m.Play(std::move(*pattern), -1);
-        else Log::Error("VibrateController: unknown predefined effect {}", id);
+        if (auto pattern = EffectPattern(id))
+            m.Play(std::move(*pattern), -1);
+        else
+            Log::Error("VibrateController: unknown predefined effect {}", id);
         return {};
     });
     define("VibrateWaveform", {T::LongArray, T::IntArray, T::Int}, T::Void, [&m](Args args) -> JavaValue {

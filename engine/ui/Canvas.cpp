@@ -5,8 +5,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/graphics/Screen.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/internal/CanvasRegistry.h"
 
 #include <cmath>

@@ -11,8 +11,8 @@
 namespace engine {
 
 enum class CanvasScaleMode {
-    ConstantPixelSize,    ///< scale factor as set
-    ScaleWithScreenSize,  ///< scale factor from the reference resolution
+    ConstantPixelSize,   ///< scale factor as set
+    ScaleWithScreenSize, ///< scale factor from the reference resolution
 };
 template <> struct EnumNames<CanvasScaleMode> {
     static constexpr const char* const names[] = {"ConstantPixelSize", "ScaleWithScreenSize"};
@@ -37,12 +37,12 @@ public:
     /// Sizes the root canvas to the screen; nested canvases keep their rectangle.
     void UpdateLayout();
 
-    int sortingOrder = 0;           ///< higher draws on top and is hit first
-    bool overrideSorting = false;   ///< nested canvas: sort with `sortingOrder` among root canvases
+    int sortingOrder = 0;         ///< higher draws on top and is hit first
+    bool overrideSorting = false; ///< nested canvas: sort with `sortingOrder` among root canvases
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
-    float scaleFactor = 1.0f;       ///< ConstantPixelSize: pixels per canvas unit [> 0]
-    Vec2 referenceResolution{1080.0f, 1920.0f};  ///< ScaleWithScreenSize: the design size, pixels
-    float matchWidthOrHeight = 0.0f; ///< 0 matches the width, 1 the height, between blends (log scale)
+    float scaleFactor = 1.0f;                   ///< ConstantPixelSize: pixels per canvas unit [> 0]
+    Vec2 referenceResolution{1080.0f, 1920.0f}; ///< ScaleWithScreenSize: the design size, pixels
+    float matchWidthOrHeight = 0.0f;            ///< 0 matches the width, 1 the height, between blends (log scale)
 
     void Fields(FieldVisitor& v) override;
     void OnCreate() override;

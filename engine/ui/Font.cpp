@@ -14,7 +14,7 @@ namespace engine {
 
 namespace {
 constexpr int kAtlasSize = 1024;
-constexpr float kBakeEm = 96.0f;  // em size in atlas pixels: titles up to ~100 px stay sharp
+constexpr float kBakeEm = 96.0f; // em size in atlas pixels: titles up to ~100 px stay sharp
 constexpr int kFirstCodepoint = 32;
 constexpr int kCodepointCount = 256 - kFirstCodepoint;
 
@@ -26,7 +26,7 @@ std::vector<std::string>& SearchDirectories() {
 
 struct Font::Impl {
     stbtt_fontinfo info{};
-    float emScale = 1;  // font units to em size 1
+    float emScale = 1; // font units to em size 1
 };
 
 Font::~Font() = default;
@@ -88,13 +88,13 @@ bool Font::Bake() {
     descent_ = descent * impl_->emScale;
     lineGap_ = gap * impl_->emScale;
 
-    std::vector<uint8_t> pixels(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);  // rows top-down
+    std::vector<uint8_t> pixels(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0); // rows top-down
     std::vector<stbtt_packedchar> packed(kCodepointCount);
     stbtt_pack_context pc;
     if (!stbtt_PackBegin(&pc, pixels.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr)) return false;
     stbtt_PackSetOversampling(&pc, 1, 1);
-    int ok = stbtt_PackFontRange(&pc, bytes, 0, STBTT_POINT_SIZE(kBakeEm), kFirstCodepoint, kCodepointCount,
-                                 packed.data());
+    int ok =
+        stbtt_PackFontRange(&pc, bytes, 0, STBTT_POINT_SIZE(kBakeEm), kFirstCodepoint, kCodepointCount, packed.data());
     stbtt_PackEnd(&pc);
     if (!ok) return false;
     // Textures keep their rows bottom-up.

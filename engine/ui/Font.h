@@ -14,9 +14,9 @@
 namespace engine {
 
 struct GlyphMetrics {
-    float advance = 0;  ///< pen advance at em size 1
-    Vec2 min, max;      ///< quad corners relative to the pen on the baseline, y up, at em size 1
-    Vec2 uvMin, uvMax;  ///< atlas coordinates, (0, 0) bottom left
+    float advance = 0; ///< pen advance at em size 1
+    Vec2 min, max;     ///< quad corners relative to the pen on the baseline, y up, at em size 1
+    Vec2 uvMin, uvMax; ///< atlas coordinates, (0, 0) bottom left
     bool visible = false;
 };
 
@@ -53,7 +53,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::vector<uint8_t> data_;
     std::shared_ptr<Texture> atlas_;
-    std::vector<GlyphMetrics> glyphs_;  // by code point 0..255
+    std::vector<GlyphMetrics> glyphs_; // by code point 0..255
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
 };
 

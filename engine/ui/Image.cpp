@@ -53,7 +53,7 @@ void Image::OnPopulateMesh(UiMesh& mesh) {
 }
 
 void Image::AddSliced(UiMesh& mesh, Vec2 min, Vec2 max, Vec4 uv) const {
-    const Vec4 b = sprite_->Border();  // left, bottom, right, top (pixels = canvas units)
+    const Vec4 b = sprite_->Border(); // left, bottom, right, top (pixels = canvas units)
     const auto& tex = sprite_->GetTexture();
     const float tw = tex && tex->Width() > 0 ? static_cast<float>(tex->Width()) : 1.0f;
     const float th = tex && tex->Height() > 0 ? static_cast<float>(tex->Height()) : 1.0f;

@@ -13,11 +13,11 @@ class Text;
 
 class InputField : public Selectable, public PointerClickReceiver, public FocusReceiver {
 public:
-    UiEvent<std::string> onValueChanged;  ///< after each edit
-    UiEvent<std::string> onEndEdit;       ///< when editing ends, with the text
-    Ref<Text> textComponent;              ///< shows the text
-    Ref<Graphic> placeholder;             ///< shown while the text is empty
-    int characterLimit = 0;               ///< code points; 0 means no limit
+    UiEvent<std::string> onValueChanged; ///< after each edit
+    UiEvent<std::string> onEndEdit;      ///< when editing ends, with the text
+    Ref<Text> textComponent;             ///< shows the text
+    Ref<Graphic> placeholder;            ///< shown while the text is empty
+    int characterLimit = 0;              ///< code points; 0 means no limit
 
     const std::string& GetText() const { return text_; }
     /// Replaces the text and raises onValueChanged when it changed.

@@ -28,7 +28,7 @@ bool Convert(const MethodArgument& a, int index, MethodArgument& out) {
     }
     if (index == 0) {
         out = std::monostate{};
-        return true;  // a constant given to a method without parameters is dropped
+        return true; // a constant given to a method without parameters is dropped
     }
     if (std::holds_alternative<std::monostate>(a)) {
         switch (index) {
@@ -54,7 +54,7 @@ bool MethodRegistry::Add(MethodInfo info) {
     auto& list = Table()[info.name];
     for (auto& m : list)
         if (m.type == info.type) {
-            m = std::move(info);  // registering twice keeps the last
+            m = std::move(info); // registering twice keeps the last
             return true;
         }
     list.push_back(std::move(info));

@@ -28,17 +28,22 @@ using MethodArgument = std::variant<std::monostate, int, float, bool, std::strin
 /// Index into MethodArgument of a parameter type (0 for no parameter).
 template <class P> constexpr int MethodParameterIndex() {
     using D = std::remove_cvref_t<P>;
-    if constexpr (std::is_same_v<D, int>) return 1;
-    else if constexpr (std::is_same_v<D, float>) return 2;
-    else if constexpr (std::is_same_v<D, bool>) return 3;
-    else if constexpr (std::is_same_v<D, std::string>) return 4;
-    else static_assert(sizeof(P) == 0, "callable methods take int, float, bool or std::string");
+    if constexpr (std::is_same_v<D, int>)
+        return 1;
+    else if constexpr (std::is_same_v<D, float>)
+        return 2;
+    else if constexpr (std::is_same_v<D, bool>)
+        return 3;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return 4;
+    else
+        static_assert(sizeof(P) == 0, "callable methods take int, float, bool or std::string");
 }
 
 struct MethodInfo {
     std::string name;
     std::type_index type;
-    int parameter;  ///< MethodArgument index of the parameter, 0 for none
+    int parameter; ///< MethodArgument index of the parameter, 0 for none
     bool (*accepts)(const Component&);
     std::function<void(Component&, const MethodArgument&)> call;
 };
@@ -72,11 +77,11 @@ private:
 
 #define ENGINE_REGISTER_METHOD_CAT2(a, b) a##b
 #define ENGINE_REGISTER_METHOD_CAT(a, b) ENGINE_REGISTER_METHOD_CAT2(a, b)
-#define ENGINE_REGISTER_METHOD(Type, Name, Method)                                                     \
-    namespace {                                                                                        \
-    const bool ENGINE_REGISTER_METHOD_CAT(registered_method_, __LINE__) =                              \
-        ::engine::MethodRegistry::Register<Type>(Name, Method);                                        \
+#define ENGINE_REGISTER_METHOD(Type, Name, Method)                                                            \
+    namespace {                                                                                               \
+    const bool ENGINE_REGISTER_METHOD_CAT(registered_method_,                                                 \
+                                          __LINE__) = ::engine::MethodRegistry::Register<Type>(Name, Method); \
     }
-#define ENGINE_REGISTER_METHOD_IN_CLASS(Type, Name, Method)                                            \
-    static inline const bool ENGINE_REGISTER_METHOD_CAT(registeredMethod_, __LINE__) =                 \
+#define ENGINE_REGISTER_METHOD_IN_CLASS(Type, Name, Method)                            \
+    static inline const bool ENGINE_REGISTER_METHOD_CAT(registeredMethod_, __LINE__) = \
         ::engine::MethodRegistry::Register<Type>(Name, Method);

@@ -35,8 +35,8 @@ struct PointerState {
     int id = 0;
     Vec2 last{0, 0};
     bool known = false;
-    std::shared_ptr<PointerData> record;  // the press record, from press to release
-    std::shared_ptr<PointerData> idle;    // hovering without a press (the mouse)
+    std::shared_ptr<PointerData> record; // the press record, from press to release
+    std::shared_ptr<PointerData> idle;   // hovering without a press (the mouse)
     double lastClickTime = -1e9;
     int clickCount = 0;
     PointerData& Current() { return record ? *record : *idle; }
@@ -52,7 +52,7 @@ struct RouterState {
     Ref<SceneObject> focus;
     bool primaryPressed = false;
     Vec2 primaryPosition{0, 0};
-    int primaryFinger = -2;  // the finger that went down first, -2 when none
+    int primaryFinger = -2; // the finger that went down first, -2 when none
 };
 
 RouterState& S() {
@@ -135,8 +135,7 @@ template <class R, class Call> void Send(SceneObject* o, const char* hook, Call 
     }
 }
 
-#define SEND(Kind, object, Method, data) \
-    Send<Kind>((object), #Method, [&](auto& r) { r.Method(data); })
+#define SEND(Kind, object, Method, data) Send<Kind>((object), #Method, [&](auto& r) { r.Method(data); })
 
 // ---- raycasts --------------------------------------------------------------------------------
 
@@ -180,10 +179,11 @@ void UpdateHover(PointerData& d, SceneObject* target) {
     for (Transform* t = target ? &target->GetTransform() : nullptr; t; t = t->Parent()) chain.emplace_back(&t->Owner());
     for (auto& r : d.hovered)
         if (SceneObject* o = r.Get(); o && !Holds(chain, o)) SEND(PointerExitReceiver, o, OnPointerExit, d);
-    d.hovered.swap(chain);  // chain now holds the objects left behind
+    d.hovered.swap(chain); // chain now holds the objects left behind
     d.pointerEnter = target;
     for (size_t i = 0; i < d.hovered.size(); ++i)
-        if (SceneObject* o = d.hovered[i].Get(); o && !Holds(chain, o)) SEND(PointerEnterReceiver, o, OnPointerEnter, d);
+        if (SceneObject* o = d.hovered[i].Get(); o && !Holds(chain, o))
+            SEND(PointerEnterReceiver, o, OnPointerEnter, d);
     chain.clear();
 }
 
@@ -258,7 +258,7 @@ void OnMove(const InputEvent& e) {
     PointerState& ps = StateFor(e.id);
     PointerData& d = ps.Current();
     Track(ps, d, e.value);
-    if (!ps.record && e.id != PointerInput::kMouse) return;  // a finger that is not down is nowhere
+    if (!ps.record && e.id != PointerInput::kMouse) return; // a finger that is not down is nowhere
     if (e.id == PointerInput::kMouse || e.id == S().primaryFinger) S().primaryPosition = e.value;
     PointerHit hit;
     RaycastTop(e.value, hit);
@@ -280,7 +280,7 @@ void OnRelease(const InputEvent& e) {
         if (e.id == PointerInput::kMouse) OnMove({InputEvent::Move, e.id, e.value});
         return;
     }
-    std::shared_ptr<PointerData> keep = ps.record;  // alive while receivers drop their copies
+    std::shared_ptr<PointerData> keep = ps.record; // alive while receivers drop their copies
     PointerData& d = *keep;
     Track(ps, d, e.value);
     PointerHit hit;
@@ -331,7 +331,8 @@ void SendText(const char* text, size_t length) {
 }
 
 void SendKey(EditKey key) {
-    if (SceneObject* f = S().focus.Get()) Send<FocusReceiver>(f, "OnEditKey", [&](FocusReceiver& r) { r.OnEditKey(key); });
+    if (SceneObject* f = S().focus.Get())
+        Send<FocusReceiver>(f, "OnEditKey", [&](FocusReceiver& r) { r.OnEditKey(key); });
 }
 
 void OnText(const InputEvent& e, const std::string& text) {

@@ -9,8 +9,15 @@ namespace {
 
 template <class T, Vec2 (T::*Get)() const, void (T::*Set)(Vec2)> bool RegisterVec2(const char* name) {
     return PropertyBindings::Register<T>(
-        name, 2, [](T& t, float* out) { Vec2 v = (t.*Get)(); out[0] = v.x; out[1] = v.y; },
-        [](T& t, const float* in) { (t.*Set)({in[0], in[1]}); });
+        name, 2,
+        [](T& t, float* out) {
+            Vec2 v = (t.*Get)();
+            out[0] = v.x;
+            out[1] = v.y;
+        },
+        [](T& t, const float* in) {
+            (t.*Set)({in[0], in[1]});
+        });
 }
 
 const bool registered = [] {
@@ -26,7 +33,9 @@ const bool registered = [] {
             const Color& c = g.GetColor();
             out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
         },
-        [](Graphic& g, const float* in) { g.SetColor({in[0], in[1], in[2], in[3]}); });
+        [](Graphic& g, const float* in) {
+            g.SetColor({in[0], in[1], in[2], in[3]});
+        });
     PropertyBindings::Register<Graphic>(
         "Graphic.alpha", 1, [](Graphic& g, float* out) { out[0] = g.GetColor().a; },
         [](Graphic& g, const float* in) {

@@ -81,10 +81,30 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
 }
 
 // Changing how the rectangle hangs off its parent keeps the anchored position.
-void RectTransform::SetAnchorMin(Vec2 v) { Adopt(); anchorMin_ = v; Changed(); Apply(); }
-void RectTransform::SetAnchorMax(Vec2 v) { Adopt(); anchorMax_ = v; Changed(); Apply(); }
-void RectTransform::SetPivot(Vec2 v) { Adopt(); pivot_ = v; Changed(); Apply(); }
-void RectTransform::SetSizeDelta(Vec2 v) { Adopt(); sizeDelta_ = v; Changed(); Apply(); }
+void RectTransform::SetAnchorMin(Vec2 v) {
+    Adopt();
+    anchorMin_ = v;
+    Changed();
+    Apply();
+}
+void RectTransform::SetAnchorMax(Vec2 v) {
+    Adopt();
+    anchorMax_ = v;
+    Changed();
+    Apply();
+}
+void RectTransform::SetPivot(Vec2 v) {
+    Adopt();
+    pivot_ = v;
+    Changed();
+    Apply();
+}
+void RectTransform::SetSizeDelta(Vec2 v) {
+    Adopt();
+    sizeDelta_ = v;
+    Changed();
+    Apply();
+}
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     Rect parent = ParentRect();

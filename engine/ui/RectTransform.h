@@ -73,7 +73,7 @@ private:
     Vec2 pivot_{0.5f, 0.5f};
     Vec2 sizeDelta_{100.0f, 100.0f};
     mutable Vec2 anchoredPosition_{0.0f, 0.0f};
-    mutable Vec2 written_{0.0f, 0.0f};  // local position last written to, or adopted from, the Transform
+    mutable Vec2 written_{0.0f, 0.0f}; // local position last written to, or adopted from, the Transform
     mutable bool hasWritten_ = false;
     // Rectangles depend on the parents' rectangles: cached until any rectangle input or any
     // transform changes.

@@ -15,7 +15,7 @@ struct ColorBlock {
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
-    float colorMultiplier = 1;  ///< [1, 5]
+    float colorMultiplier = 1; ///< [1, 5]
     void Fields(FieldVisitor& v);
 };
 
@@ -37,7 +37,7 @@ public:
     const ColorBlock& Colors() const { return colors; }
     void SetColors(const ColorBlock& c);
 
-    Ref<Graphic> targetGraphic;  ///< tinted by state; default: a graphic on the same object
+    Ref<Graphic> targetGraphic; ///< tinted by state; default: a graphic on the same object
     ColorBlock colors;
 
     void OnPointerEnter(PointerData&) override;

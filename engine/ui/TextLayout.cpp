@@ -23,7 +23,7 @@ struct LineBreaker {
         size_t i = 0;
         size_t lineStart = 0;
         float pen = 0;
-        size_t lastSpaceEnd = std::string_view::npos;  // byte after the last space of this line
+        size_t lastSpaceEnd = std::string_view::npos; // byte after the last space of this line
         uint32_t prev = 0;
         while (i < text.size()) {
             size_t at = i;

@@ -14,9 +14,15 @@ namespace engine {
 class Font;
 
 enum class TextAlignment {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 template <> struct EnumNames<TextAlignment> {
     static constexpr const char* const names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
@@ -26,32 +32,32 @@ template <> struct EnumNames<TextAlignment> {
 };
 
 struct TextSettings {
-    float fontSize = 14;     ///< em height, canvas units [> 0]
+    float fontSize = 14; ///< em height, canvas units [> 0]
     TextAlignment alignment = TextAlignment::UpperLeft;
-    bool wrap = true;        ///< break lines that would pass the rectangle's width
-    float lineSpacing = 1;   ///< multiple of the font's line height
-    Vec2 size{100, 100};     ///< the rectangle, canvas units
+    bool wrap = true;      ///< break lines that would pass the rectangle's width
+    float lineSpacing = 1; ///< multiple of the font's line height
+    Vec2 size{100, 100};   ///< the rectangle, canvas units
 };
 
 struct GlyphQuad {
-    Vec2 min, max;        ///< relative to the rectangle's bottom-left corner, y up
+    Vec2 min, max; ///< relative to the rectangle's bottom-left corner, y up
     Vec2 uvMin, uvMax;
     uint32_t codepoint = 0;
     int line = 0;
 };
 
 struct TextLine {
-    size_t firstByte = 0;  ///< where the line starts in the text
-    size_t byteCount = 0;  ///< bytes of the line, without the break that ended it
-    float width = 0;       ///< advance of the line without trailing spaces
-    float baseline = 0;    ///< y of the baseline, relative to the rectangle's bottom
-    float x = 0;           ///< x where the line starts after alignment
+    size_t firstByte = 0; ///< where the line starts in the text
+    size_t byteCount = 0; ///< bytes of the line, without the break that ended it
+    float width = 0;      ///< advance of the line without trailing spaces
+    float baseline = 0;   ///< y of the baseline, relative to the rectangle's bottom
+    float x = 0;          ///< x where the line starts after alignment
 };
 
 struct TextLayoutResult {
-    std::vector<GlyphQuad> glyphs;  ///< visible glyphs only, in text order
+    std::vector<GlyphQuad> glyphs; ///< visible glyphs only, in text order
     std::vector<TextLine> lines;
-    Vec2 preferredSize{0, 0};       ///< width of the widest line, height of all lines
+    Vec2 preferredSize{0, 0}; ///< width of the widest line, height of all lines
 
     void Clear() {
         glyphs.clear();

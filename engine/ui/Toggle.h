@@ -9,7 +9,7 @@ namespace engine {
 class Toggle : public Selectable, public PointerClickReceiver {
 public:
     UiEvent<bool> onValueChanged;
-    Ref<Graphic> graphic;  ///< the check mark
+    Ref<Graphic> graphic; ///< the check mark
 
     bool IsOn() const { return isOn_; }
     /// Raises onValueChanged when the value changes.

@@ -33,7 +33,7 @@ Component* Resolve(const UiCall& call, Component& bound) {
     if (MethodRegistry::Find(bound, call.method)) return &bound;
     for (auto& c : object.Components())
         if (!c->PendingDestroy() && MethodRegistry::Find(*c, call.method)) return c.get();
-    return &bound;  // lets Invoke log the missing method
+    return &bound; // lets Invoke log the missing method
 }
 } // namespace
 

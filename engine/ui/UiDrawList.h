@@ -18,15 +18,15 @@ namespace engine {
 
 struct UiDrawCommand {
     const Graphic* graphic = nullptr;
-    const Texture* texture = nullptr;  ///< null: flat colour
+    const Texture* texture = nullptr; ///< null: flat colour
     uint32_t firstVertex = 0;
-    uint32_t vertexCount = 0;          ///< four per quad: bottom-left, top-left, top-right, bottom-right
-    Rect screenRect;                   ///< bounds of the graphic's rectangle, pixels
-    int sortingOrder = 0;              ///< of its sorting canvas
+    uint32_t vertexCount = 0; ///< four per quad: bottom-left, top-left, top-right, bottom-right
+    Rect screenRect;          ///< bounds of the graphic's rectangle, pixels
+    int sortingOrder = 0;     ///< of its sorting canvas
 };
 
 struct UiDrawList {
-    std::vector<UiVertex> vertices;  ///< screen pixels; colours include tint and renderer alpha
+    std::vector<UiVertex> vertices; ///< screen pixels; colours include tint and renderer alpha
     std::vector<UiDrawCommand> commands;
     void Clear() {
         vertices.clear();

@@ -20,8 +20,8 @@ namespace engine {
 
 /// What a wired call passes to its method.
 enum class UiCallArgument {
-    EventValue,  ///< the event's own value (nothing for a click)
-    None,        ///< no argument
+    EventValue, ///< the event's own value (nothing for a click)
+    None,       ///< no argument
     Int,
     Float,
     Bool,
@@ -34,9 +34,9 @@ template <> struct EnumNames<UiCallArgument> {
 
 /// One call wired in scene data.
 struct UiCall {
-    Ref<Component> target;   ///< the component (or any component of the object) to call
-    std::string component;   ///< registered type name to pick on the target's object; empty: any with the method
-    std::string method;      ///< name registered with MethodRegistry
+    Ref<Component> target; ///< the component (or any component of the object) to call
+    std::string component; ///< registered type name to pick on the target's object; empty: any with the method
+    std::string method;    ///< name registered with MethodRegistry
     UiCallArgument argument = UiCallArgument::EventValue;
     int intValue = 0;
     float floatValue = 0;
@@ -53,7 +53,7 @@ template <class... Args> class UiEvent {
 public:
     using HandlerType = Handler<Args...>;
 
-    std::vector<UiCall> calls;  ///< wired in scene data
+    std::vector<UiCall> calls; ///< wired in scene data
 
     void operator+=(HandlerType h) { AddListener(std::move(h)); }
     void operator-=(const HandlerType& h) { RemoveListener(h); }

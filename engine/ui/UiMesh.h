@@ -8,13 +8,13 @@
 namespace engine {
 
 struct UiVertex {
-    Vec2 position;  ///< local units (draw lists: screen pixels, origin bottom left)
-    Vec2 uv;        ///< texture coordinates, (0, 0) bottom left; unused for untextured quads
+    Vec2 position; ///< local units (draw lists: screen pixels, origin bottom left)
+    Vec2 uv;       ///< texture coordinates, (0, 0) bottom left; unused for untextured quads
     Color color;
 };
 
 struct UiMesh {
-    std::vector<UiVertex> vertices;  ///< four per quad
+    std::vector<UiVertex> vertices; ///< four per quad
 
     void Clear() { vertices.clear(); }
     size_t QuadCount() const { return vertices.size() / 4; }

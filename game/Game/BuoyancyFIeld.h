@@ -16,8 +16,8 @@ public:
     void OnTriggerExit(engine::Collider& other) override;
     void Fields(engine::FieldVisitor& v) override;
 
-    float _buoyancyForce = 0;  ///< m/s², added to gravity's strength
-    float _time = 1.5f;        ///< growth exponent, shared by all bodies in the field
+    float _buoyancyForce = 0; ///< m/s², added to gravity's strength
+    float _time = 1.5f;       ///< growth exponent, shared by all bodies in the field
     engine::Vec3 _buoyancyVector{0, 1, 0};
 
 private:

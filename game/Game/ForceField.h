@@ -14,7 +14,7 @@ public:
     void OnTriggerStay(engine::Collider& other) override { Pull(other); }
     void Fields(engine::FieldVisitor& v) override;
 
-    float _force = 0;  ///< strength of the pull (impulse per unit of offset per second)
+    float _force = 0; ///< strength of the pull (impulse per unit of offset per second)
     engine::Ref<engine::Transform> _transform;
 
 private:

@@ -50,7 +50,7 @@ void GameEffects::OnFixedStep() {
     const auto& members = crowd_->CharacterAnimators();
     for (size_t i = members_; i < members.size(); ++i)
         if (members[i]) vfx->SetVFX(members[i]->GetTransform().Position(), recruitEffect);
-    members_ = members.size();  // deaths shrink the list; the next recruit is counted from there
+    members_ = members.size(); // deaths shrink the list; the next recruit is counted from there
 }
 
 void GameEffects::WinHandler(bool win) {

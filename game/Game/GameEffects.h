@@ -34,5 +34,5 @@ private:
     bool subscribed_ = false;
     engine::Ref<LevelBuilder> builder_;
     engine::Ref<Ostrane::Runtime::CharacterSystem::Character> crowd_;
-    size_t members_ = 0;  ///< the crowd's member count at the last step
+    size_t members_ = 0; ///< the crowd's member count at the last step
 };

@@ -52,7 +52,7 @@ void GameManager::Fields(engine::FieldVisitor& v) {
 void GameManager::OnCreate() {
     (void)eventsReady;
     SingletonComponent::OnCreate();
-    if (!IsInstance()) return;  // a rejected duplicate takes no part in the flow
+    if (!IsInstance()) return; // a rejected duplicate takes no part in the flow
     engine::World::Get().MarkSurvivor(Owner());
     engine::Time::SetTargetFrameRate(static_cast<int>(targetFrameRate));
     if (onFrameRateChanged.HasSubscribers()) onFrameRateChanged(targetFrameRate);
@@ -148,7 +148,7 @@ void GameManager::GoToGamePlay() {
 }
 
 void GameManager::RestartLevel() {
-    levelEnded_ = true;  // a death delay running out during the reload must not end the new level
+    levelEnded_ = true; // a death delay running out during the reload must not end the new level
     LevelRestart(PlayerStatistics::Level());
     if (auto* windows = Windows_()) windows->Show(Windows::Gameplay, false);
     SetUp();

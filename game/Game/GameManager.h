@@ -23,10 +23,10 @@ public:
     static constexpr const char* vibrationKey = "vibration_enabled";
 
     // Game-wide events. The first four always hold one empty handler, so raising needs no check.
-    static inline engine::Event<int> LevelStarted;                 ///< (level)
-    static inline engine::Event<bool, int, int> LevelFinished;     ///< (win, place, level)
-    static inline engine::Event<int> LevelRestart;                 ///< (level)
-    static inline engine::Event<bool> WinEvent;                    ///< (win)
+    static inline engine::Event<int> LevelStarted;             ///< (level)
+    static inline engine::Event<bool, int, int> LevelFinished; ///< (win, place, level)
+    static inline engine::Event<int> LevelRestart;             ///< (level)
+    static inline engine::Event<bool> WinEvent;                ///< (win)
     static inline engine::Event<TargetFrameRate> onFrameRateChanged;
 
     /// The start menu reports that a tap hid it: play starts.
@@ -77,5 +77,5 @@ private:
     bool subscribed_ = false;
     bool levelEnded_ = false;
     bool levelStarted_ = false;
-    bool loading_ = false;  ///< a level scene was asked for and its crowd has not registered yet
+    bool loading_ = false; ///< a level scene was asked for and its crowd has not registered yet
 };

@@ -6,7 +6,6 @@
 
 ENGINE_REGISTER_COMPONENT(LevelBuilder, "LevelBuilder")
 
-
 void LevelBuilder::SetUpLevel(const Pelkor::Core::Levels::LevelsSetting& levelSettings) { BuildLevel(levelSettings); }
 
 void LevelBuilder::BuildLevel(const Pelkor::Core::Levels::LevelsSetting& levelSettings) {

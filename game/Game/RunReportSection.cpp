@@ -42,7 +42,8 @@ void WriteGameSection(nlohmann::ordered_json& report) {
 
     int bystanders = 0, enemiesAlive = 0, enemiesDead = 0;
     ForEachSceneObject([&](engine::SceneObject& o) {
-        if (auto* a = o.GetComponent<CharacterAnimator>(); a && !a->Activated() && o.CompareTag(CharacterAnimator::neutralTagRef))
+        if (auto* a = o.GetComponent<CharacterAnimator>();
+            a && !a->Activated() && o.CompareTag(CharacterAnimator::neutralTagRef))
             ++bystanders;
         if (o.CompareTag("Enemy")) ++(o.Layer() == 0 ? enemiesDead : enemiesAlive);
     });

@@ -34,7 +34,7 @@ void SoundManager::Fields(engine::FieldVisitor& v) {
 
 void SoundManager::OnCreate() {
     SingletonComponent::OnCreate();
-    if (!IsInstance()) return;  // a rejected duplicate leaves its object alone
+    if (!IsInstance()) return; // a rejected duplicate leaves its object alone
     engine::World::Get().MarkSurvivor(Owner());
 }
 

@@ -32,7 +32,7 @@ public:
     std::vector<engine::Ref<engine::AudioSource>> instantiatedAudioSources;
     /// Sources started within the last clip length; one source may be listed several times.
     std::vector<engine::Ref<engine::AudioSource>> playingSoundAudioSourcesList;
-    float soundSpeed = 1.0f;  ///< pitch given to copies (1 = normal speed)
+    float soundSpeed = 1.0f; ///< pitch given to copies (1 = normal speed)
 
 private:
     /// A new copy of the clip's template under the pool, listed as playing; null (with the

@@ -46,7 +46,7 @@ void Window_Menu::Hide() {
 
 void Window_Menu::OnPointerDown(engine::PointerData&) {
     if (InputManager::Entry* entry = PointerDownEntry(*this))
-        entry->callback -= engine::Bind(this, &Window_Menu::OnPointerDown);  // only one tap counts
+        entry->callback -= engine::Bind(this, &Window_Menu::OnPointerDown); // only one tap counts
     Hide();
     if (GameManager* game = GameManager::Instance())
         game->MenuHided();

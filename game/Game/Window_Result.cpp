@@ -70,10 +70,11 @@ void Window_Result::Show() {
     if (_winHolder) _winHolder->SetActive(won);
     if (_loseHolder) _loseHolder->SetActive(!won);
     if (!_winHolder || !_loseHolder)
-        engine::Log::Error("Window_Result on '{}' is missing its {} layout", Owner().Name(), !_winHolder ? "win" : "lose");
+        engine::Log::Error("Window_Result on '{}' is missing its {} layout", Owner().Name(),
+                           !_winHolder ? "win" : "lose");
     engine::Ref<engine::Button>& button = won ? _winButton : _loseButton;
     if (button) {
-        button->onClick -= engine::Bind(this, &Window_Result::GoToGamePlay);  // never twice
+        button->onClick -= engine::Bind(this, &Window_Result::GoToGamePlay); // never twice
         button->onClick += engine::Bind(this, &Window_Result::GoToGamePlay);
     } else {
         engine::Log::Error("Window_Result on '{}' has no {} button", Owner().Name(), won ? "win" : "lose");

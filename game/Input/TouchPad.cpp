@@ -45,7 +45,7 @@ void TouchPad::UpdateVirtualAxes(engine::Vec3 value) {
 }
 
 void TouchPad::OnPointerDown(engine::PointerData& data) {
-    if (eventData) return;  // one finger at a time
+    if (eventData) return; // one finger at a time
     m_Dragging = true;
     m_Id = data.pointerId;
     eventData = data.shared_from_this();

@@ -63,7 +63,7 @@ private:
     std::shared_ptr<engine::VirtualAxis> m_VerticalVirtualAxis;
     bool m_Dragging = false;
     int m_Id = -1;
-    std::shared_ptr<engine::PointerData> eventData;  // the tracked pointer; the router keeps it current
+    std::shared_ptr<engine::PointerData> eventData; // the tracked pointer; the router keeps it current
     engine::Vec2 m_PreviousTouchPos{0, 0};
     engine::Vec3 m_Center{0, 0, 0};
 };

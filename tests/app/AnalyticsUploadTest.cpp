@@ -19,11 +19,11 @@ TEST(AnalyticsUpload, ThePosseExecutableSendsTheLevelStartToTheCollectorNamedOnI
     engine::test::Collector collector;
     ASSERT_GT(collector.Port(), 0);
     test::TempDir dir(false);
-    std::ofstream(dir / "tap.txt") << "0.5 press 0 540 960\n0.6 release 0 540 960\n";  // the start menu's tap
-    const std::string common = "--data-dir '" + (dir / "data").string() + "' --input-script '" +
-                               (dir / "tap.txt").string() + "' --frames 240";
+    std::ofstream(dir / "tap.txt") << "0.5 press 0 540 960\n0.6 release 0 540 960\n"; // the start menu's tap
+    const std::string common =
+        "--data-dir '" + (dir / "data").string() + "' --input-script '" + (dir / "tap.txt").string() + "' --frames 240";
 
-    ASSERT_EQ(RunPosse(common), 0);  // no endpoint by default: nothing is sent
+    ASSERT_EQ(RunPosse(common), 0); // no endpoint by default: nothing is sent
     EXPECT_EQ(collector.Requests(), 0);
 
     // The first run's event waited in the outbox and goes out with the second run's. A run that quits
@@ -31,8 +31,8 @@ TEST(AnalyticsUpload, ThePosseExecutableSendsTheLevelStartToTheCollectorNamedOnI
     bool delivered = false;
     for (int run = 0; run < 3 && !delivered; ++run) {
         ASSERT_EQ(RunPosse(common + " --analytics-endpoint " + collector.Endpoint()), 0);
-        delivered = engine::test::Collector::WaitFor([&] { return collector.Events().size() >= 2; },
-                                                     std::chrono::seconds(2));
+        delivered =
+            engine::test::Collector::WaitFor([&] { return collector.Events().size() >= 2; }, std::chrono::seconds(2));
     }
     ASSERT_TRUE(delivered);
     auto events = collector.Events();

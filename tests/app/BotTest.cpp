@@ -3,11 +3,11 @@
 // alone.
 #include "../support/TempDir.h"
 
-#include "app/posse/Bot.h"
-#include "app/posse/LevelLaunch.h"
 #include "Game/GameManager.h"
 #include "Game/LevelBuilder.h"
 #include "Input/TouchPad.h"
+#include "app/posse/Bot.h"
+#include "app/posse/LevelLaunch.h"
 
 #include "engine/core/World.h"
 #include "engine/platform/Host.h"
@@ -40,15 +40,15 @@ TEST(Bot, TapsTheMenuAndDrivesTheCrowdUpTheRoadThroughTheTouchPad) {
                 if (auto* pad = root->GetComponentInChildren<TouchPad>(); pad && pad->Dragging()) dragged = true;
     }
     ASSERT_TRUE(GameManager::Instance());
-    EXPECT_EQ(GameManager::Instance()->State(), GameManager::LevelState::Playing);  // the menu tap started it
+    EXPECT_EQ(GameManager::Instance()->State(), GameManager::LevelState::Playing); // the menu tap started it
     ASSERT_EQ(bot.Records().size(), 1u);
     EXPECT_EQ(bot.Records()[0].level, 1);
     EXPECT_TRUE(dragged);
-    EXPECT_GT(bot.Records()[0].shotsFired, 0);  // the first fight comes before twenty seconds
+    EXPECT_GT(bot.Records()[0].shotsFired, 0); // the first fight comes before twenty seconds
     auto* crowd = LevelBuilder::Instance()->Character().Get();
     ASSERT_TRUE(crowd);
     EXPECT_GT(crowd->GetTransform().Position().z - startZ, 15.0f);
-    EXPECT_GT(crowd->CharacterAnimators().size(), 3u);  // recruits on the way
+    EXPECT_GT(crowd->CharacterAnimators().size(), 3u); // recruits on the way
     host.Shutdown();
 }
 

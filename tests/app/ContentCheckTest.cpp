@@ -76,12 +76,14 @@ TEST(ContentCheck, ReportsEveryKindOfProblemOfTheBrokenFixture) {
         // a value of the wrong kind, found when the scene is built
         "scenes/Typed.json: Box: BoxCollider.size: expected a list of 3 numbers, got \"big\"",
         // what the components name of their animator, and their query masks
-        fmt::format("scenes/Animated.json: Gunman: Test.Gunman.attackStateNames[1]: {} has no state 'Base.Reload'", ctrl),
+        fmt::format("scenes/Animated.json: Gunman: Test.Gunman.attackStateNames[1]: {} has no state 'Base.Reload'",
+                    ctrl),
         fmt::format("scenes/Animated.json: Gunman: Test.Gunman.speedParameterName: {} has no parameter 'Speed'", ctrl),
         fmt::format("scenes/Animated.json: Gunman: Test.Gunman: listens for the animation event 'Shoot', which no clip "
                     "of {} raises",
                     ctrl),
-        "scenes/Animated.json: Careless: Test.Gunman.targetMask: the query mask holds the \"Default\" layer, where dead "
+        "scenes/Animated.json: Careless: Test.Gunman.targetMask: the query mask holds the \"Default\" layer, where "
+        "dead "
         "enemies go; leave it out",
     };
     std::sort(expected.begin(), expected.end());

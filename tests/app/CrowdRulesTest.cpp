@@ -14,9 +14,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
-#include "engine/physics/CharacterController.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ struct CrowdRules : ::testing::Test {
 TEST_F(CrowdRules, ALevelHoldsExactlyOneCrowd) {
     EXPECT_EQ(Check(), std::vector<std::string>{"scenes/L.json: -: Ostrane.Runtime.CharacterSystem.Character: a level "
                                                 "holds exactly one crowd; this one holds 0"});
-    EXPECT_TRUE(Check(false).empty());  // not a level: no crowd needed
+    EXPECT_TRUE(Check(false).empty()); // not a level: no crowd needed
     Crowd({&Gunman("Main")});
     EXPECT_TRUE(Check().empty());
     Crowd({&Gunman("Other")});
@@ -98,15 +98,17 @@ TEST_F(CrowdRules, AMemberNeedsItsPartsItsCrowdAndTheFirstOneTheCameraAnchors) {
     auto& crowd = Crowd({&main, &second});
     main.navMeshAgent = nullptr;
     main.cameraAimAnchor = nullptr;
-    second.cameraAimAnchor = nullptr;  // only the first member carries the camera
+    second.cameraAimAnchor = nullptr; // only the first member carries the camera
     second.character = nullptr;
     (void)crowd;
-    EXPECT_EQ(Check(), (std::vector<std::string>{
-                           fmt::format("scenes/L.json: Main: {}.navMeshAgent: not set; a crowd member needs it", kMember),
-                           fmt::format("scenes/L.json: Main: {}.cameraAimAnchor: not set; the crowd's first member "
-                                       "carries the gameplay camera", kMember),
-                           fmt::format("scenes/L.json: Second: {}.character: does not name the crowd 'Crowd' that lists it",
-                                       kMember)}));
+    EXPECT_EQ(Check(),
+              (std::vector<std::string>{
+                  fmt::format("scenes/L.json: Main: {}.navMeshAgent: not set; a crowd member needs it", kMember),
+                  fmt::format("scenes/L.json: Main: {}.cameraAimAnchor: not set; the crowd's first member "
+                              "carries the gameplay camera",
+                              kMember),
+                  fmt::format("scenes/L.json: Second: {}.character: does not name the crowd 'Crowd' that lists it",
+                              kMember)}));
 }
 
 TEST_F(CrowdRules, NoBystanderWaitsInsideAFinishSphere) {
@@ -119,24 +121,26 @@ TEST_F(CrowdRules, NoBystanderWaitsInsideAFinishSphere) {
         bystander.SetTag("Neutral");
         bystander.GetTransform().SetLocalPosition({0, 0, z});
     }
-    EXPECT_EQ(Check(), std::vector<std::string>{
-                           "scenes/L.json: Bystander: tag: a bystander inside the finish sphere of 'Finish' (radius 2.5)"});
+    EXPECT_EQ(Check(),
+              std::vector<std::string>{
+                  "scenes/L.json: Bystander: tag: a bystander inside the finish sphere of 'Finish' (radius 2.5)"});
 }
 
 TEST_F(CrowdRules, WhatTheAimerSearchesIsDamageableAndHoldsNoRagdoll) {
     auto& main = Gunman("Main");
     auto& crowd = Crowd({&main});
     crowd.Owner().AddComponent<CharacterSystem::CharacterAimer>().enemyMask = engine::LayerMask{1u << kEnemyLayer};
-    Make("Crate").AddComponent<engine::BoxCollider>();  // Default layer: not searched
+    Make("Crate").AddComponent<engine::BoxCollider>(); // Default layer: not searched
     SceneObject& wall = Make("Wall");
     wall.SetLayer(kEnemyLayer);
     wall.AddComponent<engine::BoxCollider>();
     main.hips->GetChild(0)->Owner().SetLayer(kEnemyLayer);
-    EXPECT_EQ(Check(), (std::vector<std::string>{
-                           "scenes/L.json: Main/Hips/Spine: CapsuleCollider: a ragdoll collider on layer 'Enemy', which "
-                           "Crowd's Ostrane.Runtime.CharacterSystem.CharacterAimer.enemyMask searches",
-                           "scenes/L.json: Wall: BoxCollider: on layer 'Enemy', which Crowd's "
-                           "Ostrane.Runtime.CharacterSystem.CharacterAimer.enemyMask searches, without a damageable"}));
+    EXPECT_EQ(Check(),
+              (std::vector<std::string>{
+                  "scenes/L.json: Main/Hips/Spine: CapsuleCollider: a ragdoll collider on layer 'Enemy', which "
+                  "Crowd's Ostrane.Runtime.CharacterSystem.CharacterAimer.enemyMask searches",
+                  "scenes/L.json: Wall: BoxCollider: on layer 'Enemy', which Crowd's "
+                  "Ostrane.Runtime.CharacterSystem.CharacterAimer.enemyMask searches, without a damageable"}));
 }
 
 } // namespace

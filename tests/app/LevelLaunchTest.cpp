@@ -2,9 +2,9 @@
 // level, plays it, and the saved progress file is byte for byte what it was.
 #include "../support/TempDir.h"
 
-#include "app/posse/LevelLaunch.h"
 #include "Framework/PlayerStats/PlayerStatistics.h"
 #include "Game/GameManager.h"
+#include "app/posse/LevelLaunch.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -61,7 +61,7 @@ TEST_F(LevelLaunch, ALevelSceneBootsTheGameAroundItOnACopyOfTheSavedProgress) {
         EXPECT_TRUE(log.Contains("Booted scene 'Boot'"));
         EXPECT_TRUE(log.Contains("Loading level scene 'Level_3'"));
         EXPECT_EQ(PlayerStatistics::Level(), 2);
-        EXPECT_EQ(PlayerStatistics::Money(), 42);  // the rest of the progress is the saved one
+        EXPECT_EQ(PlayerStatistics::Money(), 42); // the rest of the progress is the saved one
         ASSERT_TRUE(GameManager::Instance());
         EXPECT_FALSE(GameManager::Instance()->VibrationEnabled());
         // The level flow saves as usual within the run.
@@ -125,10 +125,11 @@ TEST(LevelList, OneThatCannotBePlayedThroughFailsTheBoot) {
         {R"("loopOffset": 0, "_levels": [])", "data/Levels.json: the level list is empty"},
         {R"("loopOffset": 2, "_levels": [)" + level + "," + level + "]",
          "data/Levels.json: loopOffset 2 is outside the list (0 to 1)"},
-        {R"("loopOffset": -1, "_levels": [)" + level + "]", "data/Levels.json: loopOffset -1 is outside the list (0 to 0)"},
+        {R"("loopOffset": -1, "_levels": [)" + level + "]",
+         "data/Levels.json: loopOffset -1 is outside the list (0 to 0)"},
     };
     for (const Case& c : cases) {
-        engine::ResetRegistry::ResetAll();  // the list is an asset, loaded once per process
+        engine::ResetRegistry::ResetAll(); // the list is an asset, loaded once per process
         std::ofstream(root / "data" / "Levels.json")
             << R"({"type": "Pelkor.Core.Levels.LevelsData", "fields": {)" << c.levels << "}}";
         engine::HostOptions options;

@@ -14,7 +14,7 @@ using Ostrane::Runtime::IntefaceSystem::AimJob;
 namespace {
 ParticleSystem& QuietSystem(SceneObject& o) {
     auto& ps = o.AddComponent<ParticleSystem>();
-    ps.SetEnabled(false);  // settings apply at the next enable, as from scene data
+    ps.SetEnabled(false); // settings apply at the next enable, as from scene data
     ps.main.playOnAwake = false;
     ps.main.startLifetime = 5;
     ps.main.duration = 1;
@@ -34,7 +34,7 @@ TEST(AimMarker, ATargetPlaysTheMarkerWithItsChildrenAndNoneStopsAndClearsItAlone
     auto& aim = marker.AddComponent<AimController>();
     aim.particleSystem = &ps;
     engine::World::Get().Tick(0.1);
-    EXPECT_FALSE(ps.IsPlaying());  // nothing switches it on by itself
+    EXPECT_FALSE(ps.IsPlaying()); // nothing switches it on by itself
 
     // The enemy body comes with combat; the marker only asks whether there is one.
     alignas(8) unsigned char stand[64] = {};
@@ -48,8 +48,8 @@ TEST(AimMarker, ATargetPlaysTheMarkerWithItsChildrenAndNoneStopsAndClearsItAlone
     aim.AimHandler(nullptr);
     EXPECT_FALSE(aim.aiming);
     EXPECT_FALSE(ps.IsPlaying());
-    EXPECT_EQ(ps.ParticleCount(), 0);  // cleared at once
-    EXPECT_TRUE(sparks.IsPlaying());   // the children are left alone
+    EXPECT_EQ(ps.ParticleCount(), 0); // cleared at once
+    EXPECT_TRUE(sparks.IsPlaying());  // the children are left alone
 }
 
 TEST(AimMarker, TheJobGathersTheParticlesOfItsBatchOnTheTarget) {
@@ -61,7 +61,7 @@ TEST(AimMarker, TheJobGathersTheParticlesOfItsBatchOnTheTarget) {
     auto live = ps.Particles();
     ASSERT_GE(live.size(), 4u);
     AimJob job{{1, 2, 3}};
-    job.Execute(live.first(live.size() - 1));  // one batch: all but the last
+    job.Execute(live.first(live.size() - 1)); // one batch: all but the last
     for (size_t i = 0; i + 1 < live.size(); ++i) EXPECT_EQ(live[i].position, engine::Vec3(1, 2, 3)) << i;
     EXPECT_NE(live.back().position, engine::Vec3(1, 2, 3));
 }

@@ -51,7 +51,7 @@ TEST_F(Aimer, OneTargetIsAnnouncedOnceAndLosingItOnce) {
 TEST_F(Aimer, TheNearestWinsTiesGoToTheEarlierAndAnEarlierFartherTargetStays) {
     Dummy& far = Enemy({0, 1, 6});
     Dummy& nearA = Enemy({2, 1, 0});
-    Dummy& nearB = Enemy({-2, 1, 0});  // as near as nearA, later in the buffer
+    Dummy& nearB = Enemy({-2, 1, 0}); // as near as nearA, later in the buffer
     Steps(1);
     EXPECT_EQ(raised, (std::vector<IDamageable*>{&nearA}));
     // The target stands second of three and every collider before it is farther: it stays silently.
@@ -59,7 +59,7 @@ TEST_F(Aimer, TheNearestWinsTiesGoToTheEarlierAndAnEarlierFartherTargetStays) {
     EXPECT_EQ(raised.size(), 1u);
     // A current target found only last and nearest overall is announced again.
     engine::World::Get().Destroy(nearB.Owner());
-    Steps(2);  // gone at the end of the first
+    Steps(2); // gone at the end of the first
     EXPECT_EQ(raised, (std::vector<IDamageable*>{&nearA, &nearA}));
     (void)far;
 }
@@ -67,7 +67,7 @@ TEST_F(Aimer, TheNearestWinsTiesGoToTheEarlierAndAnEarlierFartherTargetStays) {
 TEST_F(Aimer, CollidersBeyondTheBufferAreNotSeen) {
     std::vector<Dummy*> enemies;
     for (int i = 0; i < 10; ++i) enemies.push_back(&Enemy({-4.5f + i, 1, 6}));
-    Dummy& nearest = Enemy({0, 1, 1});  // the eleventh: past the buffer's ten slots
+    Dummy& nearest = Enemy({0, 1, 1}); // the eleventh: past the buffer's ten slots
     Steps(1);
     ASSERT_EQ(aimer->TargetCount(), 10);
     ASSERT_EQ(raised.size(), 1u);
@@ -94,7 +94,7 @@ TEST_F(Aimer, TheWeaponShootsADelayAfterTheTargetThenEveryFourteenSteps) {
     EXPECT_EQ(shotSteps[0], 51);
     EXPECT_EQ(shotSteps[1] - shotSteps[0], 14);
     EXPECT_EQ(shotSteps[2] - shotSteps[1], 14);
-    EXPECT_GT(target.taken, 0);  // the member's bullets reach the target
+    EXPECT_GT(target.taken, 0); // the member's bullets reach the target
 }
 
 } // namespace

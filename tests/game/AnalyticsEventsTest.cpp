@@ -30,12 +30,12 @@ struct AnalyticsEvents : ::testing::Test {
     AnalyticsEvents() {
         engine::AnalyticsSettings settings;
         settings.endpoint = collector.Endpoint();
-        settings.uploadIntervalSeconds = 60;  // only the uploads the game asks for
+        settings.uploadIntervalSeconds = 60; // only the uploads the game asks for
         engine::Analytics::Configure(settings);
         LocalClock::SetFixed(LocalClock::At(2024, 5, 1, 14, 3, 9));
     }
     ~AnalyticsEvents() override {
-        engine::Analytics::Configure({});  // closes the outbox before its directory goes
+        engine::Analytics::Configure({}); // closes the outbox before its directory goes
         LocalClock::UseSystem();
     }
 
@@ -80,8 +80,9 @@ TEST_F(AnalyticsEvents, AWinAfterTwelvePointNineSecondsReportsTwelveWholeSeconds
 
     auto lines = DumpLines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "SendEvent:  level_number3 level_nameLevel_3 level_count3 level_diffstandart level_loop1 "
-                        "level_randomFalse resultWon time12 progress1");
+    EXPECT_EQ(lines[1],
+              "SendEvent:  level_number3 level_nameLevel_3 level_count3 level_diffstandart level_loop1 "
+              "level_randomFalse resultWon time12 progress1");
     auto events = Delivered(2);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].name, "level_finish");
@@ -97,8 +98,8 @@ TEST_F(AnalyticsEvents, LevelTimesAreWholeSecondsSinceTheLastStart) {
         int time;
         const char* result;
     };
-    const Case cases[] = {{0.0, false, 0, "Lost"}, {0.999, true, 0, "Won"}, {59.99, false, 59, "Lost"},
-                          {3600.5, true, 3600, "Won"}};
+    const Case cases[] = {
+        {0.0, false, 0, "Lost"}, {0.999, true, 0, "Won"}, {59.99, false, 59, "Lost"}, {3600.5, true, 3600, "Won"}};
     Listener();
     for (const Case& c : cases) {
         GameManager::LevelStarted(7);
@@ -120,10 +121,10 @@ TEST_F(AnalyticsEvents, LevelTimesAreWholeSecondsSinceTheLastStart) {
 TEST_F(AnalyticsEvents, ARestartedLevelCountsFromItsNewStartAndAnEndWithoutAStartTakesNoTime) {
     Listener();
     After(100);
-    GameManager::LevelFinished(true, 1, 0);  // debug win while the menu is still open
+    GameManager::LevelFinished(true, 1, 0); // debug win while the menu is still open
     GameManager::LevelStarted(2);
     After(5);
-    GameManager::LevelStarted(2);  // the restart reloads the level and starts it again
+    GameManager::LevelStarted(2); // the restart reloads the level and starts it again
     After(3.5);
     GameManager::LevelFinished(false, 0, 2);
 
@@ -172,7 +173,7 @@ TEST(AnalyticsOffline, EventsWaitInTheDeviceOutboxWithoutACollector) {
     GameManager::LevelFinished(false, 0, 0);
     EXPECT_EQ(engine::Analytics::Instance().PendingCount(), 2);
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / engine::Analytics::kOutboxFileName));
-    engine::Analytics::Configure({});  // a later run finds them still there
+    engine::Analytics::Configure({}); // a later run finds them still there
     EXPECT_EQ(engine::Analytics::Instance().PendingCount(), 2);
     engine::Analytics::Configure({});
 }

@@ -49,7 +49,7 @@ Backdrop Build(float far, float fov, float aspect, bool withRenderer = true, boo
 
 TEST(BackgroundFitting, FillsTheViewJustInFrontOfTheFarPlane) {
     Backdrop b = Build(101, 60, 0.5f);
-    EXPECT_EQ(b.fitter->Renderer().Get(), b.sprite);  // found on its own object
+    EXPECT_EQ(b.fitter->Renderer().Get(), b.sprite); // found on its own object
     const engine::Vec3 at = b.fitter->GetTransform().LocalPosition();
     EXPECT_EQ(at, engine::Vec3(0, 0, 100));
     const float height = 200 * std::tan(30 * 0.017453292f);
@@ -115,7 +115,7 @@ TEST_F(TrainLevels, ATrainLevelSwapsTheBackdropAndFarDistanceAndTheNextLevelGets
 TEST_F(TrainLevels, ABackgroundGoneBeforeTheLevelEndsRestoresNothing) {
     engine::Scene& train = Level("Level_2", true);
     world.Destroy(boot.sprite->Owner());
-    world.Tick(0);  // deferred destruction
+    world.Tick(0); // deferred destruction
     world.UnloadScene(train);
     EXPECT_FLOAT_EQ(boot.camera->farClipPlane, 260);
 }

@@ -28,8 +28,12 @@ struct CombatFixture : CrowdFixture {
         engine::World::Get().Activate(o);
         return o;
     }
-    Enemy& Melee(engine::Vec3 at, float yaw = 180) { return *Place("templates/EnemyMelee.json", at, yaw).GetComponent<Enemy>(); }
-    Enemy& Ranged(engine::Vec3 at, float yaw = 180) { return *Place("templates/EnemyRanged.json", at, yaw).GetComponent<Enemy>(); }
+    Enemy& Melee(engine::Vec3 at, float yaw = 180) {
+        return *Place("templates/EnemyMelee.json", at, yaw).GetComponent<Enemy>();
+    }
+    Enemy& Ranged(engine::Vec3 at, float yaw = 180) {
+        return *Place("templates/EnemyRanged.json", at, yaw).GetComponent<Enemy>();
+    }
     BarrelController& Barrel(engine::Vec3 at) {
         return *Place("templates/ExplosiveBarrel.json", at).GetComponent<BarrelController>();
     }

@@ -37,7 +37,7 @@ TEST_F(CrowdFixture, PooledHealthKillsOneMemberPerHitThatCrossesTheThreshold) {
         EXPECT_EQ(crowd.IsAlive(), h.alive);
     }
     EXPECT_EQ(reported, (std::vector<float>{270, 190, 95, -1}));
-    EXPECT_TRUE(crowd.CharacterAnimators()[0]->isMain);  // the main member never falls alone
+    EXPECT_TRUE(crowd.CharacterAnimators()[0]->isMain); // the main member never falls alone
 }
 
 TEST_F(CrowdFixture, OneMemberSurvivesExactlyItsHealthAndTheDeathIsRaisedOnEveryLaterHit) {
@@ -59,14 +59,14 @@ TEST_F(CrowdFixture, ARecruitRaisesTheThresholdAtOnce) {
     Character& crowd = MakeCrowd(1);
     crowd.TakeDamage(60);
     CharacterAnimator& bystander = MakeBystander({5, 0, 5});
-    Steps(1);  // the bystander starts: it finds the crowd and turns grey
+    Steps(1); // the bystander starts: it finds the crowd and turns grey
     bystander.PlayerConnect();
     EXPECT_EQ(crowd.Health(), 140);
     EXPECT_EQ(crowd.KillHealth(), 100);
     crowd.TakeDamage(41);
     EXPECT_EQ(crowd.Health(), 99);
     EXPECT_EQ(crowd.CharacterAnimators().size(), 1u);
-    EXPECT_FALSE(bystander.Activated());  // the only other member fell
+    EXPECT_FALSE(bystander.Activated()); // the only other member fell
 }
 
 TEST_F(CrowdFixture, RandomKillsSpareTheMainMemberAndWithThreeTheLastOne) {
@@ -78,7 +78,7 @@ TEST_F(CrowdFixture, RandomKillsSpareTheMainMemberAndWithThreeTheLastOne) {
             CharacterAnimator* second = crowd.CharacterAnimators()[1].Get();
             crowd.KillPlayer();
             ASSERT_EQ(static_cast<int>(crowd.CharacterAnimators().size()), members - 1);
-            EXPECT_FALSE(second->Activated());  // position 1 fell, never 0, never the last of three
+            EXPECT_FALSE(second->Activated()); // position 1 fell, never 0, never the last of three
             engine::World::Get().Destroy(crowd.Owner());
             Steps(1);
         }
@@ -101,7 +101,7 @@ TEST_F(CrowdFixture, TheCameraPullsBackWithTheCrowdSize) {
         EXPECT_NEAR(local.z, c.offset.z, 1e-4f);
         engine::World::Get().Destroy(crowd.Owner());
         Steps(1);
-        EXPECT_EQ(camera->GetTransform().Parent(), &cameras->GetTransform());  // handed back when the crowd goes
+        EXPECT_EQ(camera->GetTransform().Parent(), &cameras->GetTransform()); // handed back when the crowd goes
     }
 }
 
@@ -134,8 +134,9 @@ TEST_F(CrowdFixture, SixAttacksAlternateHandsAndCycleEachHandsStates) {
     engine::Animator& animator = *member.GetAnimator();
     auto weapon = member.Owner().GetComponent<Ostrane::Runtime::WeaponSystem::Weapon>();
     ASSERT_NE(weapon, nullptr);
-    const char* expected[] = {"RightHand.Attack0@Character", "LeftHand.Attack0@Character", "RightHand.Attack1@Character",
-                              "LeftHand.Attack1@Character",  "RightHand.Attack2@Character", "LeftHand.Attack2@Character",
+    const char* expected[] = {"RightHand.Attack0@Character", "LeftHand.Attack0@Character",
+                              "RightHand.Attack1@Character", "LeftHand.Attack1@Character",
+                              "RightHand.Attack2@Character", "LeftHand.Attack2@Character",
                               "RightHand.Attack0@Character"};
     const int left = animator.GetLayerIndex("LeftHand"), right = animator.GetLayerIndex("RightHand");
     for (const char* state : expected) {
@@ -158,7 +159,7 @@ TEST_F(CrowdFixture, MembersAheadSlowDownMembersBehindHurryAndLevelOnesKeepTheir
     Character& crowd = MakeCrowd(2);
     CharacterAnimator& main = *crowd.CharacterAnimators()[0];
     CharacterAnimator& other = *crowd.CharacterAnimators()[1];
-    Steps(1);  // members leave the crowd root
+    Steps(1); // members leave the crowd root
     struct Case {
         float ahead;
         float speed;
@@ -171,7 +172,7 @@ TEST_F(CrowdFixture, MembersAheadSlowDownMembersBehindHurryAndLevelOnesKeepTheir
         Steps(1);
         EXPECT_NEAR(other.GetAnimator()->GetFloat("Speed"), c.speed, 1e-4f);
     }
-    other.GetTransform().SetPosition(pivot.Position() + pivot.Right() * 1.0f);  // level with the pivot
+    other.GetTransform().SetPosition(pivot.Position() + pivot.Right() * 1.0f); // level with the pivot
     Steps(1);
     EXPECT_NEAR(other.GetAnimator()->GetFloat("Speed"), 1.0f, 1e-4f);
     other.GetTransform().SetPosition(pivot.Position() + pivot.Forward() * 6.0f);
@@ -217,19 +218,19 @@ TEST_F(CrowdFixture, AMemberKilledAloneFallsAsARagdollAndTheCrowdsDeathDoesNotKi
     engine::Transform& hips = *victim.GetAnimator()->GetTransform().Find("Hips");
     auto* body = hips.Owner().GetComponent<engine::Rigidbody>();
     ASSERT_NE(body, nullptr);
-    EXPECT_FALSE(body->Enabled());  // while walking the ragdoll stays out of the physics world
+    EXPECT_FALSE(body->Enabled()); // while walking the ragdoll stays out of the physics world
     const float standing = hips.Position().y;
     crowd.KillPlayer(victim);
     EXPECT_FALSE(victim.Activated());
     EXPECT_FALSE(victim.GetAnimator()->Enabled());
     EXPECT_TRUE(body->Enabled());
     EXPECT_FALSE(body->IsKinematic());
-    EXPECT_FALSE(victim.Collider()->Enabled());  // the capsule gives way to the bones' colliders
+    EXPECT_FALSE(victim.Collider()->Enabled()); // the capsule gives way to the bones' colliders
     Steps(90);
-    EXPECT_LT(hips.Position().y, standing - 0.4f);  // it fell
+    EXPECT_LT(hips.Position().y, standing - 0.4f); // it fell
     int deaths = 0;
     crowd.onDeath.Add([&] { ++deaths; });
-    crowd.TakeDamage(1000);  // two left: one more falls, then the crowd dies with the next hit
+    crowd.TakeDamage(1000); // two left: one more falls, then the crowd dies with the next hit
     crowd.TakeDamage(1000);
     EXPECT_FALSE(crowd.IsAlive());
     EXPECT_EQ(deaths, 1);

@@ -14,13 +14,13 @@ TEST(DebugInfo, ShowsTheGraphicsApiOnceWhenItStarts) {
     auto& o = engine::SceneObject::Create("GraphicsApi");
     auto& text = o.AddComponent<engine::Text>();
     o.AddComponent<DebugInfo>();
-    EXPECT_EQ(text.GetText(), "");  // written when it starts, not when it is created
+    EXPECT_EQ(text.GetText(), ""); // written when it starts, not when it is created
     engine::World::Get().Tick(0);
     EXPECT_EQ(text.GetText(), "Current graphics API: OpenGLES3");
 
     engine::DeviceInfo::SetGraphicsApiName("Vulkan");
     engine::World::Get().Tick(0.02);
-    EXPECT_EQ(text.GetText(), "Current graphics API: OpenGLES3");  // never refreshed
+    EXPECT_EQ(text.GetText(), "Current graphics API: OpenGLES3"); // never refreshed
 }
 
 TEST(DebugInfo, WithoutARendererItNamesTheEnginesNullApi) {

@@ -47,7 +47,7 @@ struct Effects : ::testing::Test {
         authored.GetTransform().SetParent(&holder.GetTransform(), false);
         preplaced = &authored;
         engine::World::Get().Activate(root);
-        engine::World::Get().Tick(0);  // starts: the pool collects what is under the holder
+        engine::World::Get().Tick(0); // starts: the pool collects what is under the holder
     }
     void Wait(float seconds) {
         for (float t = 0; t < seconds; t += 0.1f) engine::World::Get().Tick(0.1f);
@@ -75,7 +75,7 @@ TEST_F(Effects, BusyInstancesMakeThePoolGrowAndExpiredOnesAreReusedInListOrder) 
     EXPECT_EQ(first->paintable[0]->main.startColor.mode, engine::GradientColorMode::RandomColor);
     EXPECT_EQ(first->paintable[0]->main.startColor.gradientMax.Evaluate(1), sunset.Evaluate(1));
 
-    Wait(1.2f);  // both expired: parked, off, free
+    Wait(1.2f); // both expired: parked, off, free
     for (VFX* vfx : {first, second}) {
         EXPECT_FALSE(vfx->inUse);
         EXPECT_FALSE(vfx->Owner().ActiveSelf());
@@ -88,7 +88,7 @@ TEST_F(Effects, BusyInstancesMakeThePoolGrowAndExpiredOnesAreReusedInListOrder) 
 }
 
 TEST_F(Effects, AKindWithoutATemplateIsAnErrorShowsNothingAndStillRepaintsThePool) {
-    pool->SetVFX({0, 0, 0}, Kind::spray);  // the authored one
+    pool->SetVFX({0, 0, 0}, Kind::spray); // the authored one
     const engine::Gradient mint = engine::Gradient::Solid(engine::Color{0.2f, 1, 0.6f, 1});
     pool->currentGradient = mint;
     engine::LogCapture log;

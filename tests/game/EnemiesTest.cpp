@@ -36,10 +36,10 @@ struct HealthCase {
 
 TEST_F(Enemies, HealthAtOrBelowZeroKillsOnceAndADeadEnemyIgnoresDamage) {
     const HealthCase cases[] = {
-        {0, {0}, false, 1},            // left at 0: the first hit of any amount kills
-        {60, {30, 30}, false, 1},      // exactly the remaining health kills
+        {0, {0}, false, 1},       // left at 0: the first hit of any amount kills
+        {60, {30, 30}, false, 1}, // exactly the remaining health kills
         {60, {30, 29}, true, 0},
-        {60, {80, 10, 10}, false, 1},  // no second death
+        {60, {80, 10, 10}, false, 1}, // no second death
     };
     for (const HealthCase& c : cases) {
         SCOPED_TRACE(c.maxHealth);
@@ -65,10 +65,10 @@ TEST_F(Enemies, TheCrowdIsSeenOnlyInsideTheAttentionDistanceAndEachCrossingIsRai
     e.onAim.Add([&](bool seen) { raised.push_back(seen); });
     auto standAt = [&](float distance) {
         e.GetTransform().SetPosition(crowdAt + Vec3(0, 0, distance));
-        engine::World::Get().Tick(0);  // a frame without a fixed step: attention only
+        engine::World::Get().Tick(0); // a frame without a fixed step: attention only
     };
     standAt(e.attentionDistance);
-    EXPECT_FALSE(e.IsSeeingPlayer());  // exactly at the distance: not seen
+    EXPECT_FALSE(e.IsSeeingPlayer()); // exactly at the distance: not seen
     standAt(e.attentionDistance - 0.5f);
     standAt(e.attentionDistance - 1.0f);
     standAt(e.attentionDistance + 1.0f);
@@ -79,9 +79,10 @@ TEST_F(Enemies, TheCrowdIsSeenOnlyInsideTheAttentionDistanceAndEachCrossingIsRai
 TEST_F(Enemies, HitReactionsAlternateFromTheRegularOneAndDeathDoesNotFlipThem) {
     Enemy& e = Melee({0, 0, 30});
     auto* animator = e.Owner().GetComponent<engine::Animator>();
-    const int hit0 = engine::Animator::StringToHash("Base.Hit0@Enemy"), hit1 = engine::Animator::StringToHash("Base.Hit1@Enemy");
+    const int hit0 = engine::Animator::StringToHash("Base.Hit0@Enemy"),
+              hit1 = engine::Animator::StringToHash("Base.Hit1@Enemy");
     std::vector<int> states;
-    Steps(1);  // idling
+    Steps(1); // idling
     for (int i = 0; i < 3; ++i) {
         e.TakeDamage(10);
         Steps(1);
@@ -100,7 +101,7 @@ TEST_F(Enemies, ADeadEnemyFallsAsARagdollOnTheDefaultLayerAndTakesTheDeathColour
     e.TakeDamage(1000);
     EXPECT_EQ(e.Owner().Layer(), engine::Layers::NameToLayer("Default"));
     Frames(0.1f);
-    EXPECT_EQ(e.Owner().GetComponent<engine::CharacterController>(), nullptr);  // removed at the frame's end
+    EXPECT_EQ(e.Owner().GetComponent<engine::CharacterController>(), nullptr); // removed at the frame's end
     std::vector<engine::Collider*> bones;
     e.hips->Owner().GetComponentsInChildren(bones, true);
     ASSERT_FALSE(bones.empty());
@@ -120,13 +121,13 @@ TEST_F(Enemies, AMeleeEnemyStrikesTheFirstMemberInRangeWithAlternatingHandsAndTh
     const float before = crowd->Health();
     std::vector<bool> hands;
     bool attacking = false;
-    for (int i = 0; i < 120; ++i) {  // 2.4 s: the first blow, its end, the next attacks
+    for (int i = 0; i < 120; ++i) { // 2.4 s: the first blow, its end, the next attacks
         Steps(1);
         if (melee->IsAttacking() && !attacking) hands.push_back(melee->IsRightHand());
         attacking = melee->IsAttacking();
     }
     ASSERT_GE(hands.size(), 2u);
-    EXPECT_EQ(hands[0], true);  // the first attack was the left one: the next is the right
+    EXPECT_EQ(hands[0], true); // the first attack was the left one: the next is the right
     EXPECT_EQ(hands[1], false);
     ASSERT_TRUE(melee->Target());
     EXPECT_TRUE(melee->Target()->Owner().CompareTag("Player"));
@@ -147,11 +148,11 @@ TEST_F(Enemies, APackAroundASmallCrowdKillsItsMembersOneByOneAndTheCrowdDiesOnce
         if (crowd->CharacterAnimators().size() != sizes.back()) sizes.push_back(crowd->CharacterAnimators().size());
     }
     EXPECT_FALSE(crowd->IsAlive());
-    EXPECT_EQ(sizes, (std::vector<size_t>{2, 1}));  // one member fell first, then the crowd
-    const int atDeath = deaths;  // a blow that lands twice may raise it twice in its step
+    EXPECT_EQ(sizes, (std::vector<size_t>{2, 1})); // one member fell first, then the crowd
+    const int atDeath = deaths;                    // a blow that lands twice may raise it twice in its step
     EXPECT_GE(atDeath, 1);
     Steps(100);
-    EXPECT_EQ(deaths, atDeath);  // the pack relaxed: no blow after the crowd's death
+    EXPECT_EQ(deaths, atDeath); // the pack relaxed: no blow after the crowd's death
     for (MeleeEnemy* m : pack) EXPECT_FALSE(m->Enabled());
 }
 
@@ -174,7 +175,7 @@ TEST_F(Enemies, ARangedEnemyShootsOnlyWithinItsSquaredRangeAndStandsStillWhileSh
         auto* ranged = o.GetComponent<RangedEnemy>();
         Steps(3);
         EXPECT_EQ(ranged->IsAttacking(), c.shoots);
-        if (c.shoots) {  // no slide, and facing the crowd's reference point
+        if (c.shoots) { // no slide, and facing the crowd's reference point
             const Vec3 at = o.GetTransform().Position();
             Steps(5);
             EXPECT_LT(glm::distance(o.GetTransform().Position(), at), 1e-3f);
@@ -215,19 +216,21 @@ TEST_F(Enemies, ABarrelArmsOnceExplodesADelayLaterAndChainsDelayApart) {
     BarrelController& third = Barrel({0, 0, 38});
     Enemy& near = Melee({3, 0, 29});
     first.TakeDamage(0);
-    first.TakeDamage(5);  // armed already: ignored
+    first.TakeDamage(5); // armed already: ignored
     EXPECT_FALSE(first.IsAlive());
     EXPECT_FALSE(first.Collider()->Enabled());
     std::vector<int> explodedAt(3, -1);
-    const std::array<engine::MeshRenderer*, 3> renderers{first.renderer.Get(), second.renderer.Get(), third.renderer.Get()};
+    const std::array<engine::MeshRenderer*, 3> renderers{first.renderer.Get(), second.renderer.Get(),
+                                                         third.renderer.Get()};
     for (int frame = 1; frame <= 60; ++frame) {
         engine::World::Get().Tick(1.0 / 60);
         for (int i = 0; i < 3; ++i)
-            if (explodedAt[static_cast<size_t>(i)] < 0 && !renderers[static_cast<size_t>(i)]->Enabled()) explodedAt[static_cast<size_t>(i)] = frame;
+            if (explodedAt[static_cast<size_t>(i)] < 0 && !renderers[static_cast<size_t>(i)]->Enabled())
+                explodedAt[static_cast<size_t>(i)] = frame;
     }
     // 0.125 s at 60 Hz: the eighth frame after arming, each barrel the next one's trigger.
     EXPECT_EQ(explodedAt, (std::vector<int>{8, 16, 24}));
-    EXPECT_FALSE(near.Alive());  // in reach of all three: their damage adds up past its health
+    EXPECT_FALSE(near.Alive()); // in reach of all three: their damage adds up past its health
 }
 
 } // namespace

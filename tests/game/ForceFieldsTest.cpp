@@ -45,7 +45,7 @@ TEST_F(Fields, AForceFieldCancelsHorizontalSpeedAndPullsTowardItsCentre) {
     field._force = 500;
     engine::Rigidbody& body = Body({3, 0, -4});
     body.SetVelocity({3, -2, 4});
-    Steps(1);  // enters: its own (3, -2, 4) is dropped for (0, -2, 0) plus the pull
+    Steps(1); // enters: its own (3, -2, 4) is dropped for (0, -2, 0) plus the pull
     const engine::Vec3 v = body.Velocity();
     const engine::Vec3 p0 = body.GetTransform().Position();
     const engine::Vec3 expected = engine::Vec3(-p0.x, 0, -p0.z) * 500.0f * kStep / 2.0f;
@@ -53,7 +53,7 @@ TEST_F(Fields, AForceFieldCancelsHorizontalSpeedAndPullsTowardItsCentre) {
     EXPECT_NEAR(v.z, expected.z, 0.05f);
     EXPECT_NEAR(v.y, -2, 1e-3f);
 
-    Steps(150);  // drifts in, slowing as it gets close
+    Steps(150); // drifts in, slowing as it gets close
     const engine::Vec3 p = body.GetTransform().Position();
     EXPECT_LT(std::hypot(p.x, p.z), 0.5f);
     EXPECT_LT(std::hypot(body.Velocity().x, body.Velocity().z), 1.0f);
@@ -62,10 +62,10 @@ TEST_F(Fields, AForceFieldCancelsHorizontalSpeedAndPullsTowardItsCentre) {
 TEST_F(Fields, ABodyAtTheCentreOfAForceFieldKeepsOnlyItsVerticalVelocity) {
     MakeField<ForceField>({20, 20, 20})._force = 50;
     engine::Rigidbody& body = Body({0, 0, 0});
-    Steps(1);  // at rest at the centre: nothing to pull
+    Steps(1); // at rest at the centre: nothing to pull
     EXPECT_EQ(body.Velocity(), engine::Vec3(0));
     body.SetVelocity({1, 0.5f, -1});
-    Steps(1);  // moved off the centre by (0.02, -0.02) in the step, then pulled back by that much only
+    Steps(1); // moved off the centre by (0.02, -0.02) in the step, then pulled back by that much only
     const engine::Vec3 p = body.GetTransform().Position();
     EXPECT_NEAR(body.Velocity().x, -p.x * 50 * kStep / 2, 1e-4f);
     EXPECT_NEAR(body.Velocity().z, -p.z * 50 * kStep / 2, 1e-4f);
@@ -77,14 +77,14 @@ TEST_F(Fields, ABuoyancyFieldLiftsExponentiallyAndBrakesABodyThatLeaves) {
     BuoyancyFIeld& field = MakeField<BuoyancyFIeld>({4, 10, 4});
     engine::Rigidbody& body = Body({0, 0, 0}, 5, /*gravity=*/true);
     const float g = 9.81f;
-    Steps(1);  // enters: time 1.5 + step / 3, the push acts in the next physics step
+    Steps(1); // enters: time 1.5 + step / 3, the push acts in the next physics step
     EXPECT_NEAR(field._time, 1.5f + kStep / 3, 1e-6f);
     const float v1 = body.Velocity().y;
     Steps(1);
-    const float a = std::exp(1.5f + kStep / 3) * g - g;  // lift minus gravity, mass ignored
+    const float a = std::exp(1.5f + kStep / 3) * g - g; // lift minus gravity, mass ignored
     EXPECT_NEAR((body.Velocity().y - v1) / kStep, a, 0.5f);
     float last = body.Velocity().y - v1;
-    for (int i = 0; i < 5; ++i) {  // every step pushes harder than the one before
+    for (int i = 0; i < 5; ++i) { // every step pushes harder than the one before
         const float before = body.Velocity().y;
         Steps(1);
         EXPECT_GT(body.Velocity().y - before, last);
@@ -116,9 +116,9 @@ TEST_F(Fields, LeavingABuoyancyFieldKeepsAThirdOfTheVelocity) {
 
 TEST_F(Fields, TheFirstBodyInALevelIsPushedAboutFourTimesHarderThanOneAfterAnExit) {
     BuoyancyFIeld& field = MakeField<BuoyancyFIeld>({4, 4, 4});
-    engine::Rigidbody& body = Body({100, 0, 0});  // out of the volume: only the calls below push it
+    engine::Rigidbody& body = Body({100, 0, 0}); // out of the volume: only the calls below push it
     auto& collider = *body.Owner().GetComponent<engine::SphereCollider>();
-    Steps(1);  // in the physics world from its first step
+    Steps(1); // in the physics world from its first step
     auto liftOfOneEntry = [&] {
         body.SetVelocity({0, 0, 0});
         field.OnTriggerEnter(collider);
@@ -129,7 +129,7 @@ TEST_F(Fields, TheFirstBodyInALevelIsPushedAboutFourTimesHarderThanOneAfterAnExi
     field.OnTriggerExit(collider);
     const float later = liftOfOneEntry();
     EXPECT_NEAR(first, std::exp(1.5f + kStep / 3) * 9.81f * kStep, 1e-3f);
-    EXPECT_NEAR(first / later, std::exp(1.4f), 0.01f);  // about 4.06
+    EXPECT_NEAR(first / later, std::exp(1.4f), 0.01f); // about 4.06
 }
 
 TEST_F(Fields, ABodyThatNeverLeavesIsNeverGivenANonFinitePush) {
@@ -138,9 +138,9 @@ TEST_F(Fields, ABodyThatNeverLeavesIsNeverGivenANonFinitePush) {
     engine::Rigidbody& body = Body({100, 0, 0});
     auto& collider = *body.Owner().GetComponent<engine::SphereCollider>();
     Steps(1);
-    body.SetKinematic(true);  // a long stay, without piling the pushes up on the body
+    body.SetKinematic(true); // a long stay, without piling the pushes up on the body
     for (int i = 0; i < 2000; ++i) field.OnTriggerStay(collider);
-    EXPECT_GT(field._time, 59.9f);  // it grew as far as it safely could, then stopped
+    EXPECT_GT(field._time, 59.9f); // it grew as far as it safely could, then stopped
     EXPECT_LE(field._time, 60);
     body.SetKinematic(false);
     body.SetVelocity({0, 0, 0});

@@ -24,13 +24,14 @@ struct GameEvents : test::CrowdFixture {
         point.GetTransform().SetLocalPosition({0, 10, 16});
         winPoint = &point.GetTransform();
         pool->VFXPullHolder = &holder.GetTransform();
-        for (const char* file : {"templates/VFX_Spray.json", "templates/VFX_PlusOne.json", "templates/VFX_CoinShower.json"})
+        for (const char* file :
+             {"templates/VFX_Spray.json", "templates/VFX_PlusOne.json", "templates/VFX_CoinShower.json"})
             pool->VFXs.emplace_back(engine::Templates::Load(file)->GetComponent<Pelkor::Visual::VFX>());
         auto& glue = root.AddComponent<GameEffects>();
         glue.vfx = pool;
         glue.winPoint = winPoint;
         engine::World::Get().Activate(root);
-        Steps(1);  // started: listening before any crowd is announced
+        Steps(1); // started: listening before any crowd is announced
     }
 
     std::vector<Pelkor::Visual::VFX*> Shown(Kind kind) const {
@@ -44,10 +45,10 @@ struct GameEvents : test::CrowdFixture {
 TEST_F(GameEvents, EveryRecruitGetsAPuffWhereItStandsAndOnlyRecruits) {
     Character& crowd = MakeCrowd(2);
     Steps(2);
-    EXPECT_TRUE(Shown(Kind::plusOne).empty());  // the members the crowd started with
+    EXPECT_TRUE(Shown(Kind::plusOne).empty()); // the members the crowd started with
     CharacterAnimator& a = MakeBystander({3, 0, 4});
     CharacterAnimator& b = MakeBystander({-3, 0, 4});
-    Steps(1);  // the bystanders start: they find the crowd
+    Steps(1); // the bystanders start: they find the crowd
     EXPECT_TRUE(Shown(Kind::plusOne).empty());
     a.PlayerConnect();
     b.PlayerConnect();
@@ -58,7 +59,7 @@ TEST_F(GameEvents, EveryRecruitGetsAPuffWhereItStandsAndOnlyRecruits) {
     EXPECT_LT(glm::distance(puffs[0]->GetTransform().Position(), a.GetTransform().Position()), 0.05f);
     EXPECT_LT(glm::distance(puffs[1]->GetTransform().Position(), b.GetTransform().Position()), 0.05f);
     Steps(5);
-    EXPECT_EQ(Shown(Kind::plusOne).size(), 2u);  // nobody new: no new puff
+    EXPECT_EQ(Shown(Kind::plusOne).size(), 2u); // nobody new: no new puff
 }
 
 TEST_F(GameEvents, AHitSpraysAtTheMainMemberAndAWinShowersCoins) {

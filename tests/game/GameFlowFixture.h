@@ -74,8 +74,8 @@ struct GameFlow : ::testing::Test {
 
     /// Builds the boot scene; `configure` sets the game manager's fields before it is created.
     template <class F> void Boot(F&& configure) {
-        using Pelkor::WindowsManager::WindowStates;
         using Pelkor::WindowsManager::Windows;
+        using Pelkor::WindowsManager::WindowStates;
         auto& root = engine::SceneObject::CreateDormant("GameManager");
         game = &root.AddComponent<GameManager>();
         game->_levelsData = levels;
@@ -99,7 +99,7 @@ struct GameFlow : ::testing::Test {
         gameplay = addWindow("Gameplay", Windows::Gameplay, WindowStates::enabled);
         result = addWindow("Result", Windows::Result, WindowStates::disabled);
         engine::World::Get().Activate(root);
-        engine::World::Get().Tick(0);  // starts: windows apply their state, the first level is asked for
+        engine::World::Get().Tick(0); // starts: windows apply their state, the first level is asked for
     }
     void Boot() {
         Boot([](GameManager&) {});

@@ -17,9 +17,9 @@ TEST(LevelSelection, PlaysTheListOnceThenLoopsFromTheOffset) {
     struct Case {
         int count, loopOffset, level, index;
     };
-    const Case cases[] = {{10, 3, 0, 0},  {10, 3, 9, 9},  {10, 3, 10, 3}, {10, 3, 16, 9}, {10, 3, 17, 3},
-                          {10, 3, 24, 3}, {10, 0, 10, 0}, {10, 0, 25, 5}, {1, 0, 0, 0},   {1, 0, 57, 0},
-                          {3, 2, 3, 2},   {3, 2, 100, 2}};
+    const Case cases[] = {{10, 3, 0, 0},  {10, 3, 9, 9},  {10, 3, 10, 3}, {10, 3, 16, 9},
+                          {10, 3, 17, 3}, {10, 3, 24, 3}, {10, 0, 10, 0}, {10, 0, 25, 5},
+                          {1, 0, 0, 0},   {1, 0, 57, 0},  {3, 2, 3, 2},   {3, 2, 100, 2}};
     for (const Case& c : cases) {
         auto levels = test::MakeLevels(c.count, c.loopOffset);
         auto s = levels->GetLevel(c.level);
@@ -97,7 +97,7 @@ TEST_F(GameFlow, ASceneMissingFromTheSceneListIsAnErrorNamingItAndNothingLoads) 
     Boot();
     EXPECT_TRUE(loads.empty());
     EXPECT_EQ(log.Count(LogLevel::Error, "Level_Missing"), 1);
-    EXPECT_EQ(GameManager::Instance(), game);  // the game stays where it was
+    EXPECT_EQ(GameManager::Instance(), game); // the game stays where it was
 }
 
 TEST_F(GameFlow, MenuRuleDefaultShowsTheMenuOnEveryLevelAndATapStartsPlay) {
@@ -107,7 +107,7 @@ TEST_F(GameFlow, MenuRuleDefaultShowsTheMenuOnEveryLevelAndATapStartsPlay) {
     LogCapture log;
     LevelLoaded();
     EXPECT_TRUE(Open(menu));
-    EXPECT_TRUE(Open(gameplay));  // additive: the gameplay window stays
+    EXPECT_TRUE(Open(gameplay)); // additive: the gameplay window stays
     EXPECT_TRUE(started.empty());
     game->MenuHided();
     EXPECT_EQ(started, (std::vector<int>{0}));
@@ -144,7 +144,7 @@ TEST_F(GameFlow, MenuRuleOnlyOncePerRunIgnoresAppearsUntil) {
     game->MenuHided();
     game->RestartLevel();
     LevelLoaded();
-    EXPECT_EQ(started, 2);  // the tap, then at once after the restart
+    EXPECT_EQ(started, 2); // the tap, then at once after the restart
     game->GoToResult(true, 1);
     game->GoToGamePlay();
     LevelLoaded();
@@ -159,7 +159,8 @@ TEST_F(GameFlow, GoToResultRaisesFinishedThenWinWithTheLevelBeforeItAdvances) {
     std::tuple<bool, int, int> finished{};
     GameManager::LevelFinished.Add([&](bool w, int p, int l) {
         finished = {w, p, l};
-        order.push_back("finished won=" + std::to_string(game->Won()) + " level=" + std::to_string(PlayerStatistics::Level()));
+        order.push_back("finished won=" + std::to_string(game->Won()) +
+                        " level=" + std::to_string(PlayerStatistics::Level()));
     });
     GameManager::WinEvent.Add([&](bool w) {
         order.push_back("win " + std::to_string(w) + " won=" + std::to_string(game->Won()) +
@@ -195,7 +196,7 @@ TEST_F(GameFlow, ALossIsReplayedUnlessRestartOnLoseIsCleared) {
 
 TEST_F(GameFlow, ResultReplacesTheOtherWindowsUnlessShownOverGameplay) {
     Boot();
-    LevelLoaded();  // the menu opens over gameplay
+    LevelLoaded(); // the menu opens over gameplay
     game->GoToResult(true, 1);
     EXPECT_TRUE(Open(result));
     EXPECT_FALSE(Open(menu));
@@ -218,7 +219,7 @@ TEST_F(GameFlow, ResultReplacesTheOtherWindowsUnlessShownOverGameplay) {
 TEST_F(GameFlow, ALevelEndsOnceUntilTheNextCrowdRegisters) {
     struct Case {
         const char* name;
-        std::function<void(GameManager&)> between;  ///< after the first end, before the late calls
+        std::function<void(GameManager&)> between; ///< after the first end, before the late calls
         std::vector<bool> lateCalls;
     };
     const Case cases[] = {
@@ -232,7 +233,7 @@ TEST_F(GameFlow, ALevelEndsOnceUntilTheNextCrowdRegisters) {
     GameManager::LevelFinished.Add([&](bool, int, int) { ++finished; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LevelLoaded();  // a new level: it can end
+        LevelLoaded(); // a new level: it can end
         finished = 0;
         log.Clear();
         const int before = PlayerStatistics::Level();
@@ -248,7 +249,7 @@ TEST_F(GameFlow, ALevelEndsOnceUntilTheNextCrowdRegisters) {
 
 TEST_F(GameFlow, TheDebugWinWhileTheMenuWaitsEndsTheLevelOnce) {
     Boot();
-    LevelLoaded();  // the menu waits for a tap
+    LevelLoaded(); // the menu waits for a tap
     ASSERT_TRUE(Open(menu));
     int finished = 0;
     GameManager::LevelFinished.Add([&](bool, int, int) { ++finished; });
@@ -263,7 +264,7 @@ TEST_F(GameFlow, RestartRaisesRestartNeverFinishedAndReloadsTheSameLevel) {
     PlayerStatistics::UpLevel();
     Boot();
     LevelLoaded();
-    game->GoToResult(true, 1);  // the result window is open; level 2 is next
+    game->GoToResult(true, 1); // the result window is open; level 2 is next
     std::vector<int> restarted;
     int finished = 0;
     GameManager::LevelRestart.Add([&](int l) { restarted.push_back(l); });
@@ -291,7 +292,7 @@ TEST_F(GameFlow, FrameRateIsAppliedAtCreationAndChangedOnlyWhenDifferent) {
     Boot([](GameManager& g) { g.targetFrameRate = GameManager::TargetFrameRate::FPS_30; });
     EXPECT_EQ(engine::Time::TargetFrameRate(), 30);
     EXPECT_EQ(raised, (std::vector{GameManager::TargetFrameRate::FPS_30}));
-    engine::Time::SetTargetFrameRate(45);  // so an untouched engine shows
+    engine::Time::SetTargetFrameRate(45); // so an untouched engine shows
     game->SetFrameRate(GameManager::TargetFrameRate::FPS_30);
     EXPECT_EQ(engine::Time::TargetFrameRate(), 45);
     EXPECT_EQ(raised.size(), 1u);
@@ -345,14 +346,14 @@ TEST_F(GameFlow, LevelBuilderAnnouncesTheMarkerAndTheCrowd) {
 }
 
 TEST_F(GameFlow, TheLevelSceneLoadsThroughTheEngineInALaterFrameAndTheBootObjectsSurvive) {
-    LevelSceneLoading::SetLoader(nullptr);  // the engine's scene manager
+    LevelSceneLoading::SetLoader(nullptr); // the engine's scene manager
     std::filesystem::create_directories(dir.Path() / "scenes");
     std::ofstream(dir.Path() / "scenes" / "Level_0.json")
         << R"({"objects": [{"id": 1, "name": "Level", "components": [{"type": "Ostrane.Runtime.LevelSystem.Level"}]}]})";
     int levelSpawns = 0;
     Boot([&](GameManager&) {});
     builder->onLevelSpawn.Add([&](Ostrane::Runtime::LevelSystem::Level&) { ++levelSpawns; });
-    EXPECT_FALSE(builder->Level());  // asked for, not loaded yet
+    EXPECT_FALSE(builder->Level()); // asked for, not loaded yet
     engine::World::Get().Tick(0.02);
     EXPECT_EQ(levelSpawns, 1);
     ASSERT_TRUE(builder->Level());

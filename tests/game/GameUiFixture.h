@@ -74,7 +74,7 @@ struct GameUi : ::testing::Test {
         BuildMenu(ui);
         BuildResult(ui);
         World::Get().Activate(root);
-        World::Get().Tick(0);  // the windows start; the first level is asked for
+        World::Get().Tick(0); // the windows start; the first level is asked for
     }
 
     /// What a loaded level does: its crowd registers, which runs the menu rule.

@@ -15,7 +15,7 @@ using Ostrane::Runtime::IntefaceSystem::HealthBarController;
 
 namespace {
 
-constexpr float kFrame = 0.125f;  // exact in binary, so delays end on a known frame
+constexpr float kFrame = 0.125f; // exact in binary, so delays end on a known frame
 
 /// A bar of length 2 over a crowd whose members bring 100 health each. The crowd is dormant: only
 /// its events and its per-member health are used here.
@@ -62,10 +62,10 @@ TEST(HealthBar, TheStripGrowsRightFromTheBarsLeftEndByMembersWorthOfHealth) {
         float length, centre;
     };
     const Case cases[] = {
-        {50, 1, -0.5f},     // half of one member: half the length, centred at -maxLength / 4
-        {100, 2, 0},        // one member at full health fills the bar
-        {250, 5, 1.5f},     // two and a half members' worth reaches past the background
-        {-20, -0.4f, -1.2f},  // below 0 after the crowd's death: set as computed, never drawn
+        {50, 1, -0.5f},      // half of one member: half the length, centred at -maxLength / 4
+        {100, 2, 0},         // one member at full health fills the bar
+        {250, 5, 1.5f},      // two and a half members' worth reaches past the background
+        {-20, -0.4f, -1.2f}, // below 0 after the crowd's death: set as computed, never drawn
     };
     Bar b = MakeBar(1);
     EXPECT_FALSE(b.background->Enabled());
@@ -98,21 +98,21 @@ TEST(HealthBar, EachHitRestartsTheHideDelayAndDeathHidesAtOnce) {
     auto frames = [](int n) {
         for (int i = 0; i < n; ++i) engine::World::Get().Tick(kFrame);
     };
-    for (int hit = 0; hit < 3; ++hit) {  // three hits 0.25 s apart
+    for (int hit = 0; hit < 3; ++hit) { // three hits 0.25 s apart
         b.crowd->onDamage(300 - 50.0f * hit);
         frames(2);
         EXPECT_TRUE(Shown(b)) << hit;
     }
-    frames(1);  // 0.375 s after the third hit
+    frames(1); // 0.375 s after the third hit
     EXPECT_TRUE(Shown(b));
-    frames(1);  // 0.5 s after it
+    frames(1); // 0.5 s after it
     EXPECT_FALSE(Shown(b));
 
     b.crowd->onDamage(120);
     frames(1);
     b.crowd->onDeath();
-    EXPECT_FALSE(Shown(b));  // at once, with the delay still running
-    b.crowd->onDamage(-10);  // a hit on the dead crowd shows the bar again
+    EXPECT_FALSE(Shown(b)); // at once, with the delay still running
+    b.crowd->onDamage(-10); // a hit on the dead crowd shows the bar again
     EXPECT_TRUE(Shown(b));
     frames(3);
     EXPECT_TRUE(Shown(b));
@@ -121,6 +121,6 @@ TEST(HealthBar, EachHitRestartsTheHideDelayAndDeathHidesAtOnce) {
 
     Bar instant = MakeBar(0);
     instant.crowd->onDamage(80);
-    EXPECT_FALSE(Shown(instant));  // no delay: hidden in the same call
+    EXPECT_FALSE(Shown(instant)); // no delay: hidden in the same call
     EXPECT_FLOAT_EQ(instant.value->Size().x, 1.6f);
 }

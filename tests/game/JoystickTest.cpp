@@ -36,7 +36,7 @@ struct Joystick : ::testing::Test {
         knob->joysticBase = ring;
         World::Get().Activate(root);
         PointerRouter::SetDragThreshold(10);
-        Frame();  // start: the ring takes its radius, the knob subscribes
+        Frame(); // start: the ring takes its radius, the knob subscribes
     }
     float RingAlpha() const { return ring->Owner().GetComponent<CanvasRenderer>()->GetAlpha(); }
     float KnobAlpha() const { return knob->Owner().GetComponent<CanvasRenderer>()->GetAlpha(); }
@@ -65,7 +65,7 @@ TEST_F(Joystick, HiddenUntilAPressThenBothAppearUnderTheFinger) {
 
 struct DragCase {
     const char* name;
-    Vec2 finger;  // the press is at (300, 400), the radius 100
+    Vec2 finger; // the press is at (300, 400), the radius 100
     Vec3 knob;
 };
 
@@ -89,7 +89,7 @@ TEST_F(Joystick, TheKnobFollowsTheFingerInsideTheRingAndStaysOnItsEdgeBeyond) {
         Frame();
         ExpectNear(KnobAt(), c.knob);
     }
-    ExpectNear(ring->Position(), {300, 400, 0});  // the ring stays where the touch went down
+    ExpectNear(ring->Position(), {300, 400, 0}); // the ring stays where the touch went down
 }
 
 TEST_F(Joystick, ReleaseHidesBothAndTheNextPressMovesThemBeforeAnyDrag) {
@@ -100,7 +100,7 @@ TEST_F(Joystick, ReleaseHidesBothAndTheNextPressMovesThemBeforeAnyDrag) {
     Frame();
     EXPECT_EQ(RingAlpha(), 0);
     EXPECT_EQ(KnobAlpha(), 0);
-    ExpectNear(KnobAt(), {300, 450, 0});  // left where it was
+    ExpectNear(KnobAt(), {300, 450, 0}); // left where it was
     PointerInput::Press(0, {700, 1200});
     Frame();
     EXPECT_EQ(RingAlpha(), 1);
@@ -155,7 +155,7 @@ TEST(InvisibleGraphics, DrawNothingButTakePointerHits) {
     touch.Build(root);
     World::Get().Activate(root);
     EXPECT_TRUE(touch.area->Mesh().vertices.empty());
-    touch.area->SetColor(Color{1, 0, 0, 1});  // would ask a drawing graphic for a rebuild
+    touch.area->SetColor(Color{1, 0, 0, 1}); // would ask a drawing graphic for a rebuild
     EXPECT_FALSE(touch.area->VerticesDirty());
     PointerHit hit;
     ASSERT_TRUE(PointerRouter::Raycast({10, 1900}, hit));

@@ -63,14 +63,14 @@ TEST_F(LevelTriggers, TheFirstMemberInsideTheFinishWinsOnceAndTheTriggerStopsLoo
     EXPECT_EQ(game->Place(), 1);
     EXPECT_FALSE(finish.Enabled());
 
-    Steps(20);  // still inside: no second win
+    Steps(20); // still inside: no second win
     EXPECT_EQ(wins, 1);
 }
 
 TEST_F(LevelTriggers, ANonMemberReportedFirstIsAnErrorEveryStepAndNeverWins) {
     Finish({0, 0, 20});
     LevelLoaded();
-    Walker("Crate", "Untagged", {0, 1, 20.5f});  // created first, so reported first
+    Walker("Crate", "Untagged", {0, 1, 20.5f}); // created first, so reported first
     Walker("Member", "Player", {0, 1, 19.5f});
     engine::LogCapture log;
     Steps(3);
@@ -100,7 +100,7 @@ TEST_F(RotationTriggers, AMemberSetsTheCrowdHeadingOnceAndTheVolumeGoesOff) {
     PlayerRotationTrigger& second = Turn(90, {0, 1, 14});
     auto& member = Walker("Member", "Player", {0, 1, 10});
     Steps(1);
-    EXPECT_NEAR(crowd->EulerAngles().y, 90, 1e-3f);  // set to 90, not turned to 120
+    EXPECT_NEAR(crowd->EulerAngles().y, 90, 1e-3f); // set to 90, not turned to 120
     EXPECT_FALSE(first.collider->Enabled());
 
     member.GetTransform().SetPosition({0, 1, 14});

@@ -10,10 +10,10 @@
 #include <functional>
 #include <vector>
 
-using Pelkor::PlayerStats::PlayerStatistics;
 using engine::KeyValueStore;
 using engine::LogCapture;
 using engine::LogLevel;
+using Pelkor::PlayerStats::PlayerStatistics;
 
 namespace {
 struct Progress : ::testing::Test {
@@ -53,8 +53,8 @@ TEST_F(Progress, UnreadableTextIsKeptAsABackupAndANewGameStarts) {
 TEST(ProgressRecord, AWronglyTypedFieldReadsAsZeroWithAWarningAndTheOthersKeepTheirValues) {
     struct Case {
         const char* stored;
-        const char* loaded;      // the record written back whole
-        const char* unreadable;  // the field warned about, or nullptr
+        const char* loaded;     // the record written back whole
+        const char* unreadable; // the field warned about, or nullptr
     };
     const Case cases[] = {
         {R"({"level":3.0,"money":5})", R"({"level":3,"totalStars":0,"money":5,"lastEarned":0,"keys":0})", nullptr},

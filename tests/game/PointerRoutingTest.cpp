@@ -134,7 +134,7 @@ TEST_F(Routing, EveryTriggerEntryOfTheKindIsInvokedAndAnEntryWithoutListenersIsQ
     second.callback.Add([&](PointerData&) { ++extra; });
     touch.trigger->triggers().push_back(std::move(second));
     touch[K::PointerUp].callback.Add([&](PointerData&) { ++routed; });
-    Tap({200, 200});  // PointerDown has no listener: nothing happens there
+    Tap({200, 200}); // PointerDown has no listener: nothing happens there
     EXPECT_EQ(routed, 1);
     EXPECT_EQ(extra, 1);
 }

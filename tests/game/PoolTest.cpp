@@ -86,9 +86,9 @@ TEST_F(PoolTest, AnEmptyPoolCopiesTheFirstTemplateOfTheKindAndClassEveryTime) {
         EXPECT_FALSE(copy->Owner().Dormant());
     }
     EXPECT_EQ(a->GetTransform().Parent(), parent);
-    EXPECT_EQ(a->GetTransform().LocalScale(), engine::Vec3(0.5f));  // world scale kept, no local scale given
+    EXPECT_EQ(a->GetTransform().LocalScale(), engine::Vec3(0.5f)); // world scale kept, no local scale given
     EXPECT_EQ(b->GetTransform().Parent(), nullptr);
-    EXPECT_EQ(pool->ParkedCount(UnitType::Cell), 0u);  // copies are not entered in any list
+    EXPECT_EQ(pool->ParkedCount(UnitType::Cell), 0u); // copies are not entered in any list
     EXPECT_EQ(cell.resets + wrongClass.resets + wrongKind.resets, 0);
 }
 
@@ -144,7 +144,7 @@ TEST_F(PoolTest, AParkedUnitOfAnotherClassIsHandedOutAsNothingAndLost) {
     auto& plain = Live<PoolCell>("Plain");
     pool->Add(plain);
     pool->Add(other);
-    ASSERT_EQ(pool->Get<OtherCell>(UnitType::Cell, {1, 1, 1}, nullptr), nullptr);  // took `plain`
+    ASSERT_EQ(pool->Get<OtherCell>(UnitType::Cell, {1, 1, 1}, nullptr), nullptr); // took `plain`
     EXPECT_EQ(plain.resets, 1);
     EXPECT_EQ(pool->ParkedCount(UnitType::Cell), 1u);
     EXPECT_EQ(pool->Get<OtherCell>(UnitType::Cell, {1, 1, 1}, nullptr), &other);

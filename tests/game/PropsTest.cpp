@@ -39,7 +39,7 @@ TEST_F(Props, ARotatorTurnsAboutTheWorldVerticalEvenWhenTilted) {
     const Vec3 forward = o.GetTransform().Forward();
     Steps(1);
     EXPECT_NEAR(glm::length(o.GetTransform().Up() - engine::math::AngleAxis(3.6f, {0, 1, 0}) * up), 0, 1e-5f);
-    Steps(49);  // a second: half a turn
+    Steps(49); // a second: half a turn
     const Vec3 turned = engine::math::AngleAxis(180, {0, 1, 0}) * forward;
     EXPECT_NEAR(glm::length(o.GetTransform().Forward() - turned), 0, 1e-4f);
 }
@@ -50,10 +50,10 @@ TEST_F(Props, APropellerSpinsAboutItsOwnTiltedAxis) {
     auto& propeller = o.AddComponent<Ostrane::Runtime::PropsSystem::PropellerController>();
     propeller.angularSpeed = 90;
     propeller.axis = {0, 1, 0};
-    const Vec3 spinAxis = o.GetTransform().Up();  // its own up, tilted 40 degrees
+    const Vec3 spinAxis = o.GetTransform().Up(); // its own up, tilted 40 degrees
     const Vec3 blade = o.GetTransform().Forward();
     Steps(50);
-    EXPECT_NEAR(glm::length(o.GetTransform().Up() - spinAxis), 0, 1e-4f);  // the axis stays put
+    EXPECT_NEAR(glm::length(o.GetTransform().Up() - spinAxis), 0, 1e-4f); // the axis stays put
     EXPECT_NEAR(AngleBetween(o.GetTransform().Forward(), blade), 90, 0.05f);
 }
 
@@ -70,7 +70,8 @@ struct Indicator : Props {
         indicator->renderer = renderer;
         indicator->targetTransform = &o.GetTransform();
         indicator->scale = engine::AnimationCurve::Linear(0, 1, 1, 2);
-        indicator->gradient = engine::Gradient({{engine::Color{1, 0, 0, 1}, 0}, {engine::Color{0, 0, 1, 1}, 1}}, {{1, 0}});
+        indicator->gradient =
+            engine::Gradient({{engine::Color{1, 0, 0, 1}, 0}, {engine::Color{0, 0, 1, 1}, 1}}, {{1, 0}});
         indicator->loopDuration = loopDuration;
         indicator->colorName = "_BaseColor";
         engine::World::Get().Activate(o);

@@ -29,7 +29,8 @@ std::shared_ptr<Mesh> Body() {
 std::vector<Colors> All(Colors c) { return {c, c, c}; }
 
 /// A character whose recolourer is set up when it is activated, as a scene sets it up.
-SkinnedMeshRecolorable& Character(const std::shared_ptr<Mesh>& mesh, std::vector<Colors> colors, bool withRenderer = true) {
+SkinnedMeshRecolorable& Character(const std::shared_ptr<Mesh>& mesh, std::vector<Colors> colors,
+                                  bool withRenderer = true) {
     auto& o = SceneObject::CreateDormant("Gunman");
     auto& renderer = o.AddComponent<engine::SkinnedMeshRenderer>();
     renderer.sharedMesh = mesh;
@@ -52,7 +53,7 @@ TEST(SkinnedMeshRecolorable, CharactersInTheSameColoursShareOneCopyUntilOneIsRec
     auto& a = Character(body, All({kGrey, kHalf}));
     auto& b = Character(body, All({kGrey, kHalf}));
     ASSERT_TRUE(a.Instantiated());
-    EXPECT_NE(Shown(a), body);  // the source mesh itself is never written
+    EXPECT_NE(Shown(a), body); // the source mesh itself is never written
     EXPECT_EQ(Shown(a), Shown(b));
     EXPECT_EQ(SkinnedMeshRecolorable::CachedCopyCount(), 1);
     EXPECT_EQ(Shown(a)->Name(), "Body " + std::to_string(a.GetInstanceID()));
@@ -62,14 +63,14 @@ TEST(SkinnedMeshRecolorable, CharactersInTheSameColoursShareOneCopyUntilOneIsRec
     EXPECT_NE(Shown(a), Shown(b));
     EXPECT_EQ(SkinnedMeshRecolorable::CachedCopyCount(), 2);
     EXPECT_EQ(Shown(a)->colors[0], kBlue);
-    EXPECT_EQ(Shown(b)->colors[0], kGrey);  // the other's copy is untouched
+    EXPECT_EQ(Shown(b)->colors[0], kGrey); // the other's copy is untouched
 
-    b.RuntimeRecolorBase(0, kBlue);  // now both are blue: the same cached copy again
+    b.RuntimeRecolorBase(0, kBlue); // now both are blue: the same cached copy again
     EXPECT_EQ(Shown(a), Shown(b));
     a.RuntimeRecolorBase(0, kGrey);
-    a.RuntimeRecolorBase(0, Color{0.501f, 0.5f, 0.5f, 1});  // quantises to the grey key
+    a.RuntimeRecolorBase(0, Color{0.501f, 0.5f, 0.5f, 1}); // quantises to the grey key
     EXPECT_EQ(SkinnedMeshRecolorable::CachedCopyCount(), 2);
-    EXPECT_EQ(Shown(a)->Name(), "Body " + std::to_string(a.GetInstanceID()));  // the first copy, back from the cache
+    EXPECT_EQ(Shown(a)->Name(), "Body " + std::to_string(a.GetInstanceID())); // the first copy, back from the cache
 
     // Specular is written in place on the shared copy: both sharers show it.
     b.RuntimeRecolorSpecular(2, kRed);
@@ -92,12 +93,18 @@ TEST(SkinnedMeshRecolorable, ColoursAreFittedToTheSubmeshesAndWrittenPerVertex) 
         std::string key;
     };
     const Case cases[] = {
-        {"two on three repeat the last", {{kRed, kHalf}, {kBlue, kNone}}, {{kRed, kHalf}, {kBlue, kNone}, {kBlue, kNone}},
-         "FF0000FF80808080" "0000FFFF00000000"},
+        {"two on three repeat the last",
+         {{kRed, kHalf}, {kBlue, kNone}},
+         {{kRed, kHalf}, {kBlue, kNone}, {kBlue, kNone}},
+         "FF0000FF80808080"
+         "0000FFFF00000000"},
         {"four on three keep the first three",
          {{kRed, kHalf}, {kBlue, kNone}, {kGrey, kNone}, {kWhite, kWhite}},
          {{kRed, kHalf}, {kBlue, kNone}, {kGrey, kNone}},
-         "FF0000FF80808080" "0000FFFF00000000" "808080FF00000000" "FFFFFFFFFFFFFFFF"},
+         "FF0000FF80808080"
+         "0000FFFF00000000"
+         "808080FF00000000"
+         "FFFFFFFFFFFFFFFF"},
         {"none give white and half white", {}, {{kWhite, kHalf}, {kWhite, kHalf}, {kWhite, kHalf}}, ""},
     };
     for (const Case& c : cases) {
@@ -107,7 +114,7 @@ TEST(SkinnedMeshRecolorable, ColoursAreFittedToTheSubmeshesAndWrittenPerVertex) 
             EXPECT_EQ(r[static_cast<int>(i)].baseColor, c.fitted[i].baseColor) << c.name << " " << i;
             EXPECT_EQ(r[static_cast<int>(i)].specularColor, c.fitted[i].specularColor) << c.name << " " << i;
         }
-        EXPECT_EQ(r.ColorKey(), c.key) << c.name;  // from the colours as given
+        EXPECT_EQ(r.ColorKey(), c.key) << c.name; // from the colours as given
         EXPECT_EQ(r.SubMeshCount(), 3);
     }
 
@@ -116,7 +123,7 @@ TEST(SkinnedMeshRecolorable, ColoursAreFittedToTheSubmeshesAndWrittenPerVertex) 
     const Mesh& m = *Shown(r);
     EXPECT_EQ(m.colors, (std::vector<Color>{kRed, kRed, kBlue, kGrey, kGrey, kNone}));
     EXPECT_EQ(m.uv2, (std::vector<engine::Vec4>{engine::Vec4(0.5f), engine::Vec4(0.5f), engine::Vec4(0),
-                                                 engine::Vec4(1), engine::Vec4(1), engine::Vec4(0)}));
+                                                engine::Vec4(1), engine::Vec4(1), engine::Vec4(0)}));
     EXPECT_EQ(r.SubMeshVerticies(), (std::vector<std::vector<int>>{{1, 0, 2}, {2, 3, 4}, {4, 3}}));
     EXPECT_EQ(SkinnedMeshRecolorable::OneVertexArrPerSubmesh(m, true),
               (std::vector<std::vector<int>>{{0, 1, 2}, {2, 3, 4}, {3, 4}}));
@@ -135,11 +142,11 @@ TEST(SkinnedMeshRecolorable, MissingPartsLeaveItUnsetAndRecoloursDoNothing) {
     auto& noRenderer = Character(body, {{kGrey, kHalf}}, false);
     EXPECT_FALSE(noRenderer.Instantiated());
     noRenderer.RuntimeRecolorBase(0, kBlue);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);  // no renderer is silent
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1); // no renderer is silent
 
     auto& set = Character(body, {{kGrey, kHalf}});
     auto shown = Shown(set);
-    set.RuntimeRecolorBase(3, kBlue);  // past the colours
+    set.RuntimeRecolorBase(3, kBlue); // past the colours
     set.RuntimeRecolorSpecular(-1, kBlue);
     EXPECT_EQ(Shown(set), shown);
     EXPECT_EQ(shown->colors[0], kGrey);

@@ -8,8 +8,8 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/MethodRegistry.h"
 
-#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <fstream>
@@ -60,11 +60,11 @@ TEST_F(SoundPool, TwoRequestsInOneFrameMakeTwoOverlappingCopiesOnlyTheFirstTakin
     AudioSource* b = Copy(1);
     ASSERT_TRUE(a && b);
     EXPECT_NE(a, shot);
-    EXPECT_TRUE(a->IsPlaying());  // started by their own play-on-creation setting
+    EXPECT_TRUE(a->IsPlaying()); // started by their own play-on-creation setting
     EXPECT_TRUE(b->IsPlaying());
     EXPECT_TRUE(a->Loop());
     EXPECT_EQ(a->Pitch(), 1.0f);
-    EXPECT_FALSE(b->Loop());      // the template's own settings
+    EXPECT_FALSE(b->Loop()); // the template's own settings
     EXPECT_EQ(b->Pitch(), 0.8f);
     for (AudioSource* copy : {a, b}) {
         EXPECT_EQ(copy->GetTransform().Parent(), &sounds->GetTransform());
@@ -100,13 +100,13 @@ TEST_F(SoundPool, TheListingLastsOneClipLengthWhateverThePitchOrLoop) {
     AudioSource* fastShot = Copy(0);
     AudioSource* engineCopy = Copy(1);
     Wait(0.35);
-    EXPECT_FALSE(fastShot->IsPlaying());  // done at twice the speed, but still listed
+    EXPECT_FALSE(fastShot->IsPlaying()); // done at twice the speed, but still listed
     sounds->PlaySound("Shot", false);
     ASSERT_EQ(sounds->instantiatedAudioSources.size(), 3u);
     EXPECT_EQ(Copy(2)->Pitch(), 0.8f);
 
     Wait(0.8);
-    EXPECT_TRUE(engineCopy->IsPlaying());  // looping on after leaving the list
+    EXPECT_TRUE(engineCopy->IsPlaying()); // looping on after leaving the list
     sounds->PlaySound("Engine", true);
     EXPECT_EQ(sounds->instantiatedAudioSources.size(), 3u);
     EXPECT_EQ(engineCopy->PlayCount(), 2u);
@@ -124,7 +124,7 @@ TEST_F(SoundPool, ANewSpeedReachesEveryCopyAtOnceButNoTemplate) {
     EXPECT_EQ(shot->Pitch(), 0.8f);
     EXPECT_EQ(engineLoop->Pitch(), 1.0f);
 
-    engine::MethodRegistry::Invoke(*sounds, "SoundSpeed", 0.5f);  // as a wired slider would
+    engine::MethodRegistry::Invoke(*sounds, "SoundSpeed", 0.5f); // as a wired slider would
     EXPECT_EQ(Copy(2)->Pitch(), 0.5f);
 }
 
@@ -132,7 +132,7 @@ TEST_F(SoundPool, AClipNameWithoutATemplateWarnsAndChangesNothing) {
     sounds->PlaySound("Shot", false);
     engine::LogCapture log;
     sounds->PlaySound("Explosion", false);
-    sounds->PlaySound("shot", false);  // names match exactly
+    sounds->PlaySound("shot", false); // names match exactly
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no audio required"), 2);
     EXPECT_EQ(sounds->instantiatedAudioSources.size(), 1u);
     EXPECT_EQ(Listed(), 1u);
@@ -173,7 +173,7 @@ TEST(SoundPoolContent, TemplateFilesNamedInTheSceneAreCopiedAndNeverPlayedThemse
     EXPECT_TRUE(shotTemplate->Owner().Dormant());
     EXPECT_EQ(shotTemplate->Owner().GetScene(), nullptr);
 
-    EXPECT_EQ(shotTemplate->Clip()->Name(), "Shot");  // a sound file's clip is named after the file
+    EXPECT_EQ(shotTemplate->Clip()->Name(), "Shot"); // a sound file's clip is named after the file
     sounds->PlaySound("Shot", false);
     ASSERT_EQ(sounds->instantiatedAudioSources.size(), 1u);
     AudioSource* copy = sounds->instantiatedAudioSources[0].Get();

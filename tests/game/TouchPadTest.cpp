@@ -26,7 +26,7 @@ struct Pad : ::testing::Test {
 struct DirectionCase {
     const char* name;
     float xSensitivity, ySensitivity;
-    Vec2 finger;  // the press is at (100, 100)
+    Vec2 finger; // the press is at (100, 100)
     float h, v;
 };
 
@@ -46,7 +46,7 @@ TEST_F(Pad, TheAxesHoldTheUnitDirectionFromThePressPoint) {
         pad->Xsensitivity = c.xSensitivity;
         pad->Ysensitivity = c.ySensitivity;
         PointerInput::Press(0, {100, 100});
-        PointerInput::Move(0, {400, 400});  // far first, so every case is a real drag
+        PointerInput::Move(0, {400, 400}); // far first, so every case is a real drag
         PointerInput::Move(0, c.finger);
         Frame();
         EXPECT_NEAR(H(), c.h, 1e-4f);
@@ -80,7 +80,7 @@ TEST_F(Pad, AxesUseTheConfiguredNamesAndComeAndGoWithTheControl) {
     EXPECT_FALSE(VirtualAxes::Exists("SteerY"));
     pad->SetEnabled(true);
     ASSERT_TRUE(VirtualAxes::Exists("SteerX"));
-    EXPECT_NE(VirtualAxes::Find("SteerX"), first);  // a new axis object each time
+    EXPECT_NE(VirtualAxes::Find("SteerX"), first); // a new axis object each time
 }
 
 TEST_F(Pad, ReleaseZeroesTheAxesBeforeUpListenersRunAndEventsCarryTheRecord) {
@@ -88,9 +88,7 @@ TEST_F(Pad, ReleaseZeroesTheAxesBeforeUpListenersRunAndEventsCarryTheRecord) {
     std::vector<std::string> seen;
     pad->onDown.Add([&](PointerData& d) { seen.push_back("down " + std::to_string(d.pointerId)); });
     pad->onDrag.Add([&](PointerData&) { seen.push_back("drag"); });
-    pad->onUp.Add([&](PointerData&) {
-        seen.push_back("up H=" + std::to_string(H()) + " V=" + std::to_string(V()));
-    });
+    pad->onUp.Add([&](PointerData&) { seen.push_back("up H=" + std::to_string(H()) + " V=" + std::to_string(V())); });
     PointerInput::Press(3, {100, 100});
     PointerInput::Move(3, {160, 180});
     Frame();
@@ -119,7 +117,7 @@ TEST_F(Pad, ASecondFingerIsIgnoredFromPressToRelease) {
     PointerInput::Release(1, {500, 800});
     Frame();
     EXPECT_EQ(ups, 0);
-    EXPECT_NEAR(V(), 1, 1e-5f);  // the second finger's release does not zero the axes
+    EXPECT_NEAR(V(), 1, 1e-5f); // the second finger's release does not zero the axes
     EXPECT_EQ(downs, 1);
     PointerInput::Release(0, {100, 300});
     Frame();
@@ -138,10 +136,10 @@ TEST_F(Pad, SwipeFollowsTheMovementSinceThePreviousFrame) {
     Frame();
     EXPECT_NEAR(H(), 0, 1e-5f);
     EXPECT_NEAR(V(), -1, 1e-5f);
-    Frame();  // a still finger
+    Frame(); // a still finger
     EXPECT_EQ(H(), 0);
     EXPECT_EQ(V(), 0);
-    PointerInput::Move(0, {303, 350});  // below the threshold
+    PointerInput::Move(0, {303, 350}); // below the threshold
     Frame();
     EXPECT_EQ(H(), 0);
     PointerInput::Release(0, {303, 350});

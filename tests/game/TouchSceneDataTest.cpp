@@ -79,9 +79,12 @@ TEST(TouchSceneData, TheSceneWiresTheSurfaceThePadAndTheJoystickByName) {
     PointerInput::Move(0, {560, 530});
     Frame();
     EXPECT_EQ(downs, 1);
-    EXPECT_NEAR(VirtualAxes::Value("Up"), 0.70711f, 1e-4f);  // (60, 30 × 2) points up and right
-    auto* knob = roots[1]->GetTransform().Find("Ring/Knob")->Owner().GetComponent<
-        Ostrane::Runtime::IntefaceSystem::JoystickController>();
+    EXPECT_NEAR(VirtualAxes::Value("Up"), 0.70711f, 1e-4f); // (60, 30 × 2) points up and right
+    auto* knob = roots[1]
+                     ->GetTransform()
+                     .Find("Ring/Knob")
+                     ->Owner()
+                     .GetComponent<Ostrane::Runtime::IntefaceSystem::JoystickController>();
     ASSERT_TRUE(knob);
     EXPECT_EQ(knob->joystickCenter, Vec2(500, 500));
     PointerInput::Release(0, {560, 530});
@@ -93,7 +96,7 @@ TEST(TouchSceneData, TheSceneWiresTheSurfaceThePadAndTheJoystickByName) {
     EXPECT_EQ(counter->taps, 0);
     Tap({50, 50});
     EXPECT_EQ(counter->taps, 1);
-    EXPECT_EQ(downs, 1);  // the corner is above the surface
+    EXPECT_EQ(downs, 1); // the corner is above the surface
 }
 
 } // namespace

@@ -43,13 +43,16 @@ TEST_F(Streams, PropsWithTheSameMeshAndColoursShareOneStreamMeshWhateverTheLabel
     VertexStreamsRecolorable& a = Prop(crate, std::vector<Colors>{{"body", kRed, kGrey}, {"lid", kBlue, kGrey}});
     VertexStreamsRecolorable& b = Prop(crate, std::vector<Colors>{{"renamed", kRed, kGrey}, {"lid", kBlue, kGrey}});
     VertexStreamsRecolorable& c = Prop(crate, std::vector<Colors>{{"body", kRed, kGrey}, {"lid", kBlue, kShiny}});
-    VertexStreamsRecolorable& d = Prop(TwoPartMesh(), std::vector<Colors>{{"body", kRed, kGrey}, {"lid", kBlue, kGrey}});
+    VertexStreamsRecolorable& d =
+        Prop(TwoPartMesh(), std::vector<Colors>{{"body", kRed, kGrey}, {"lid", kBlue, kGrey}});
     EXPECT_EQ(a.VertexStreamsMesh(), b.VertexStreamsMesh());
     EXPECT_NE(a.VertexStreamsMesh(), c.VertexStreamsMesh());
-    EXPECT_NE(a.VertexStreamsMesh(), d.VertexStreamsMesh());  // another source mesh
+    EXPECT_NE(a.VertexStreamsMesh(), d.VertexStreamsMesh()); // another source mesh
     EXPECT_EQ(VertexStreamsRecolorable::CachedStreamCount(), 3);
     EXPECT_EQ(a.renderer->additionalVertexStreams, a.VertexStreamsMesh());
-    EXPECT_EQ(a.ColorKey(), "FF0000FF80808080" "0000FFFF80808080");
+    EXPECT_EQ(a.ColorKey(),
+              "FF0000FF80808080"
+              "0000FFFF80808080");
     EXPECT_EQ(a.VertexStreamsMesh()->Name(), "Crate " + std::to_string(a.GetInstanceID()));
 }
 
@@ -79,7 +82,9 @@ TEST_F(Streams, AbsentOrShortColourListsArePaddedWithWhiteAndHalfWhite) {
     VertexStreamsRecolorable& shortList = Prop(crate, std::vector<Colors>{{"", kRed, kShiny}});
     ASSERT_EQ(shortList.colors.size(), 2u);
     EXPECT_EQ(shortList.colors[0].baseColor, kRed);
-    EXPECT_EQ(shortList.ColorKey(), "FF0000FFFFFFFFFF" "FFFFFFFF80808080");
+    EXPECT_EQ(shortList.ColorKey(),
+              "FF0000FFFFFFFFFF"
+              "FFFFFFFF80808080");
     EXPECT_EQ(shortList.VertexStreamsMesh()->colors[4], Color::White());
 }
 

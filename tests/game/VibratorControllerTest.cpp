@@ -31,7 +31,7 @@ struct VibrationPanel : ::testing::Test {
         engine::DeviceInfo::SetType(engine::DeviceType::Handheld);
         engine::DeviceInfo::SetModel("Pixel 7");
         engine::DeviceInfo::SetName("QA phone");
-        engine::LogCapture quiet;  // a game manager without a level builder: not this test's business
+        engine::LogCapture quiet; // a game manager without a level builder: not this test's business
         game = &engine::SceneObject::Create("GameManager").AddComponent<GameManager>();
         engine::World::Get().Tick(0);
     }
@@ -86,7 +86,7 @@ TEST_F(VibrationPanel, StartsByWritingTheDeviceAndBridgeReport) {
     engine::VibratorCapabilities caps;
     caps.hasAmplitudeControl = false;
     caps.compositionsSupported = false;
-    caps.effectSupport = std::vector<std::int32_t>{1, 2, 0, 7, 1};  // 7 is no answer the device defines
+    caps.effectSupport = std::vector<std::int32_t>{1, 2, 0, 7, 1}; // 7 is no answer the device defines
     caps.primitivesSupported = std::vector<bool>{true, false, true, false, true, false};
     Build(caps);
     EXPECT_EQ(console->GetText(), std::string(kDevice) +
@@ -114,13 +114,14 @@ TEST_F(VibrationPanel, AbsentSupportAnswersReadNoneAndShortOnesMarkWhatIsMissing
     caps.primitivesSupported = std::vector<bool>{true, false};
     Build(caps);
     const std::string& report = console->GetText();
-    const std::string tail = "\n[Vibrator] Effects support:\n\tNONE"
-                             "\n[Vibrator] Primitives support:"
-                             "\n\t PRIMITIVE_CLICK \t| True"
-                             "\n\t PRIMITIVE_QUICK_RISE \t| False"
-                             "\n\t PRIMITIVE_SLOW_RISE \t| MISSING"
-                             "\n\t PRIMITIVE_QUICK_FALL \t| MISSING"
-                             "\n\t PRIMITIVE_TICK \t| MISSING";
+    const std::string tail =
+        "\n[Vibrator] Effects support:\n\tNONE"
+        "\n[Vibrator] Primitives support:"
+        "\n\t PRIMITIVE_CLICK \t| True"
+        "\n\t PRIMITIVE_QUICK_RISE \t| False"
+        "\n\t PRIMITIVE_SLOW_RISE \t| MISSING"
+        "\n\t PRIMITIVE_QUICK_FALL \t| MISSING"
+        "\n\t PRIMITIVE_TICK \t| MISSING";
     ASSERT_GE(report.size(), tail.size());
     EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
 
@@ -149,7 +150,9 @@ TEST_F(VibrationPanel, ParsesEachEditIntoAPatternAndReportsEveryBadPiece) {
         {" 7 ,\t+8,-9 ", {7, 8, -9}, 0, ""},
         {"2147483647,2147483648", {2147483647, 0}, 1, "\n[ERROR] Can't parse 2147483648"},
         {"-2147483648,-2147483649", {-2147483648LL, 0}, 1, "\n[ERROR] Can't parse -2147483649"},
-        {"1.5,abc,0x10,+-5,1 2", {0, 0, 0, 0, 0}, 5,
+        {"1.5,abc,0x10,+-5,1 2",
+         {0, 0, 0, 0, 0},
+         5,
          "\n[ERROR] Can't parse 1.5\n[ERROR] Can't parse abc\n[ERROR] Can't parse 0x10"
          "\n[ERROR] Can't parse +-5\n[ERROR] Can't parse 1 2"},
         {"", {0}, 1, "\n[ERROR] Can't parse "},
@@ -179,8 +182,8 @@ TEST_F(VibrationPanel, PlayIsRefusedWhileTheLastEditHadErrorsAndWorksAfterAClean
     auto calls = DeviceCalls("VibrateWaveform");
     ASSERT_EQ(calls.size(), 2u);
     const engine::JavaValue pattern = std::vector<std::int64_t>{100, 200, 300};
-    EXPECT_EQ(calls[0].args, (std::vector<engine::JavaValue>{pattern, std::int32_t{-1}}));  // once
-    EXPECT_EQ(calls[1].args, (std::vector<engine::JavaValue>{pattern, std::int32_t{0}}));   // repeating
+    EXPECT_EQ(calls[0].args, (std::vector<engine::JavaValue>{pattern, std::int32_t{-1}})); // once
+    EXPECT_EQ(calls[1].args, (std::vector<engine::JavaValue>{pattern, std::int32_t{0}}));  // repeating
 }
 
 TEST_F(VibrationPanel, PlayBeforeAnyTimingsWereEnteredSaysSoAndPlaysNothing) {
@@ -196,7 +199,7 @@ TEST_F(VibrationPanel, CancelReachesTheDeviceEvenWithVibrationSwitchedOff) {
     game->SetVibrationEnabled(false);
     play->Press();
     cancel->Press();
-    EXPECT_TRUE(DeviceCalls("VibrateWaveform").empty());  // the bridge skips it while off
+    EXPECT_TRUE(DeviceCalls("VibrateWaveform").empty()); // the bridge skips it while off
     EXPECT_EQ(DeviceCalls("Cancel").size(), 1u);
 }
 

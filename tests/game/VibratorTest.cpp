@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 using engine::VibrateControllerStandIn;
-using Pelkor::Vibrator::Vibrator;
 using Pelkor::Vibrator::VibrationEffectSupport;
+using Pelkor::Vibrator::Vibrator;
 
 namespace {
 struct Haptics : ::testing::Test {
@@ -18,7 +18,7 @@ struct Haptics : ::testing::Test {
     GameManager* game = &engine::SceneObject::Create("GameManager").AddComponent<GameManager>();
 
     Haptics() {
-        engine::LogCapture quiet;  // the game manager starts with no level builder: not this test's business
+        engine::LogCapture quiet; // the game manager starts with no level builder: not this test's business
         engine::World::Get().Tick(0);
     }
 
@@ -46,7 +46,7 @@ TEST_F(Haptics, CreationLogsAndAsksOnceWhetherThereIsAVibrator) {
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "[Vibrator] Creating vibrator object"), 1);
     EXPECT_EQ(Methods(), (std::vector<std::string>{"HasVibrator"}));
     EXPECT_TRUE(v.HasVibrator());
-    EXPECT_EQ(Methods().size(), 1u);  // the stored answer, never re-asked
+    EXPECT_EQ(Methods().size(), 1u); // the stored answer, never re-asked
 }
 
 TEST_F(Haptics, NoVibratorOnTheDeviceReadsFalseThoughCanVibrateIsTrue) {
@@ -69,8 +69,7 @@ TEST_F(Haptics, WithVibrationOnEveryOperationReachesTheDeviceWithItsArguments) {
     EXPECT_EQ(calls[0].args, (std::vector<engine::JavaValue>{std::int64_t{40}, std::int32_t{128}}));
     EXPECT_EQ(calls[1].args, (std::vector<engine::JavaValue>{std::int32_t{2}}));
     EXPECT_EQ(calls[2].args.size(), 3u);
-    EXPECT_EQ(calls[3].args,
-              (std::vector<engine::JavaValue>{std::vector<std::int64_t>{0, 30}, std::int32_t{-1}}));
+    EXPECT_EQ(calls[3].args, (std::vector<engine::JavaValue>{std::vector<std::int64_t>{0, 30}, std::int32_t{-1}}));
     EXPECT_EQ(calls[4].args, (std::vector<engine::JavaValue>{std::vector<std::int32_t>{1, 7}}));
 }
 
@@ -97,10 +96,11 @@ TEST_F(Haptics, EffectSupportKeepsLengthAndValuesAndAnAbsentAnswerStaysAbsent) {
     auto& v = Make();
     auto support = v.EffectSupported();
     ASSERT_TRUE(support);
-    EXPECT_EQ(*support, (std::vector<VibrationEffectSupport>{
-                            VibrationEffectSupport::VIBRATION_EFFECT_SUPPORT_YES, VibrationEffectSupport::VIBRATION_EFFECT_SUPPORT_NO,
-                            VibrationEffectSupport::VIBRATION_EFFECT_SUPPORT_UNKNOWN,
-                            VibrationEffectSupport::VIBRATION_EFFECT_SUPPORT_YES, VibrationEffectSupport::VIBRATION_EFFECT_SUPPORT_NO}));
+    EXPECT_EQ(*support, (std::vector<VibrationEffectSupport>{VibrationEffectSupport::VIBRATION_EFFECT_SUPPORT_YES,
+                                                             VibrationEffectSupport::VIBRATION_EFFECT_SUPPORT_NO,
+                                                             VibrationEffectSupport::VIBRATION_EFFECT_SUPPORT_UNKNOWN,
+                                                             VibrationEffectSupport::VIBRATION_EFFECT_SUPPORT_YES,
+                                                             VibrationEffectSupport::VIBRATION_EFFECT_SUPPORT_NO}));
     EXPECT_FALSE(v.PrimitivesSupported());
     caps.effectSupport = std::nullopt;
     VibrateControllerStandIn::SetCapabilities(caps);

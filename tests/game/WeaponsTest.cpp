@@ -45,7 +45,7 @@ struct Weapons : test::CombatFixture {
 
 TEST_F(Weapons, EachShotLeavesTheMuzzleOfTheHandWhoseAttackPlays) {
     for (int shot = 0; shot < 3; ++shot) {
-        main->AnimateShoot(*weapon);  // starts the attack of the current hand and flips the flag
+        main->AnimateShoot(*weapon); // starts the attack of the current hand and flips the flag
         const bool rightFlag = main->IsRightHand();
         weapon->SendDamage();
         const Vec3 muzzle = (rightFlag ? weapon->left : weapon->right)->Position();
@@ -60,20 +60,20 @@ TEST_F(Weapons, ADryQueueLogsAndGrowsByOneCopyOnlyWhileEveryBulletFlies) {
     ASSERT_EQ(weapon->QueuedCount(), authored);
     for (size_t i = 0; i < authored; ++i) weapon->SendDamage();
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
-    weapon->SendDamage();  // every authored bullet is in flight
+    weapon->SendDamage(); // every authored bullet is in flight
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "Empty bullet queue at Main, count " + std::to_string(authored)), 1);
     Bullet* copy = weapon->Current();
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->OwnerWeapon(), weapon);
-    Steps(60);  // all of them back
+    Steps(60); // all of them back
     EXPECT_EQ(weapon->QueuedCount(), authored + 1);
     for (size_t i = 0; i < authored + 1; ++i) weapon->SendDamage();
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);  // the copy circulates; nothing else is made
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1); // the copy circulates; nothing else is made
 }
 
 TEST_F(Weapons, ABulletThatHitsNothingIsBackAfterItsRangeAndKeepsItsDirection) {
     Bullet& b = Launch({0, 1, 0});
-    b.flight.speed = 10;  // 0.2 a step: a range of 6.9 is used up on the 35th, at 7
+    b.flight.speed = 10; // 0.2 a step: a range of 6.9 is used up on the 35th, at 7
     b.flight.sqrRange = 6.9f * 6.9f;
     EXPECT_EQ(StepsUntilIdle(b), 35);
     EXPECT_NEAR(b.GetTransform().Position().z, 7, 1e-3f);
@@ -84,7 +84,7 @@ TEST_F(Weapons, ABulletThatHitsNothingIsBackAfterItsRangeAndKeepsItsDirection) {
 struct NearestCase {
     const char* name;
     Vec3 first, second;
-    int hit;  // 0: first created, 1: second
+    int hit; // 0: first created, 1: second
 };
 
 TEST_F(Weapons, TheNearestOriginInTheStepsCapsuleTakesTheHitAndTiesKeepTheEarlier) {
@@ -99,7 +99,7 @@ TEST_F(Weapons, TheNearestOriginInTheStepsCapsuleTakesTheHitAndTiesKeepTheEarlie
         Dummy* b = Sphere(c.second, 0.3f);
         Bullet& bullet = Launch({0, 1, 0});
         Steps(1);
-        EXPECT_TRUE(bullet.isInPool());  // hit on its first step
+        EXPECT_TRUE(bullet.isInPool()); // hit on its first step
         EXPECT_EQ(a->taken, c.hit == 0 ? bullet.flight.damage : 0);
         EXPECT_EQ(b->taken, c.hit == 1 ? bullet.flight.damage : 0);
         engine::World::Get().Destroy(a->Owner());
@@ -132,7 +132,7 @@ TEST_F(Weapons, EnemyBulletsHurtOnlyPlayersAndPassANearerBystander) {
     ASSERT_TRUE(b);
     for (int i = 0; i < 60 && !b->isInPool(); ++i) Steps(1);
     EXPECT_TRUE(b->isInPool());
-    EXPECT_EQ(crowd->Health(), before - b->flight.damage);  // once, through the member, not the bystander
+    EXPECT_EQ(crowd->Health(), before - b->flight.damage); // once, through the member, not the bystander
 }
 
 TEST_F(Weapons, AnEnemyShotWhileEveryBulletFliesIsSkippedWithAWarningNamingTheEnemy) {
@@ -144,7 +144,7 @@ TEST_F(Weapons, AnEnemyShotWhileEveryBulletFliesIsSkippedWithAWarningNamingTheEn
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "EnemyRanged"), 1);
     EXPECT_EQ(gun->QueuedCount(), 0u);
     Steps(60);
-    EXPECT_EQ(gun->QueuedCount(), authored);  // all back, none made or lost
+    EXPECT_EQ(gun->QueuedCount(), authored); // all back, none made or lost
 }
 
 } // namespace

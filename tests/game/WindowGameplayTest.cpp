@@ -40,7 +40,7 @@ TEST_F(Gameplay, TheLabelOfTheLargestLevelCountsPastTheIntegerRangeAndAWinKeepsI
     StartLevel();
     Tap(Middle(*debugWin));
     Tap(Middle(*result->_winButton));
-    EXPECT_EQ(LevelLabel(), "LEVEL 2147483648");  // the level number stays at the largest
+    EXPECT_EQ(LevelLabel(), "LEVEL 2147483648"); // the level number stays at the largest
 }
 
 TEST_F(Gameplay, TheRestartButtonIsShownOnlyWhileALevelRuns) {
@@ -51,19 +51,19 @@ TEST_F(Gameplay, TheRestartButtonIsShownOnlyWhileALevelRuns) {
         ++restarts;
     });
     EXPECT_FALSE(RestartShown());
-    LevelLoaded();  // the menu waits for its tap: no level has started yet
+    LevelLoaded(); // the menu waits for its tap: no level has started yet
     EXPECT_FALSE(RestartShown());
     Tap(kOpenSpace);
     EXPECT_TRUE(RestartShown());
 
     const size_t loadsBefore = loads.size();
     Tap(Middle(*restart));
-    EXPECT_FALSE(RestartShown());  // hidden at once
+    EXPECT_FALSE(RestartShown()); // hidden at once
     EXPECT_EQ(restarts, 1);
     ASSERT_EQ(loads.size(), loadsBefore + 1);
     EXPECT_EQ(loads.back(), "Level_0");
 
-    LevelLoaded();  // the menu rule shows the menu again
+    LevelLoaded(); // the menu rule shows the menu again
     EXPECT_FALSE(RestartShown());
     Tap(kOpenSpace);
     EXPECT_TRUE(RestartShown());
@@ -77,7 +77,7 @@ TEST_F(Gameplay, TheRestartButtonIsShownOnlyWhileALevelRuns) {
     Tap(Middle(*restart));
     StartLevel();
     EXPECT_TRUE(RestartShown());
-    EXPECT_EQ(GameManager::LevelFinished.Count(), 2u);  // the default handler and the window's one
+    EXPECT_EQ(GameManager::LevelFinished.Count(), 2u); // the default handler and the window's one
     game->GoToResult(true, 1);
     EXPECT_FALSE(RestartShown());
 }
@@ -118,24 +118,24 @@ TEST_F(Gameplay, TheDebugButtonsEndTheLevelOnlyWhileTheWindowIsOpen) {
     EXPECT_EQ(finishes, std::vector<bool>{false});
     EXPECT_FALSE(game->Won());
     EXPECT_FALSE(CanvasOn(*gameplay));
-    debugWin->Press();  // as a click would, while the window is closed
+    debugWin->Press(); // as a click would, while the window is closed
     debugLose->Press();
     EXPECT_EQ(finishes, std::vector<bool>{false});
     game->GoToGamePlay();
-    LevelLoaded();  // the next level's crowd registers: that level can end again
+    LevelLoaded(); // the next level's crowd registers: that level can end again
     debugWin->Press();
     EXPECT_EQ(finishes, (std::vector<bool>{false, true}));
 }
 
 TEST_F(Gameplay, WithoutDebugControlsTheDebugButtonsAreHiddenYetStillWired) {
-    DebugControls::SetShown(false);  // a player's run: no --debug
+    DebugControls::SetShown(false); // a player's run: no --debug
     Boot();
     int finishes = 0;
     GameManager::LevelFinished.Add([&](bool, int, int) { ++finishes; });
     StartLevel();
     EXPECT_FALSE(debugWin->Owner().ActiveSelf());
     EXPECT_FALSE(debugLose->Owner().ActiveSelf());
-    Tap(Middle(*debugWin));  // nothing to hit there
+    Tap(Middle(*debugWin)); // nothing to hit there
     EXPECT_EQ(finishes, 0);
     EXPECT_TRUE(CanvasOn(*gameplay));
     // The window wired them when it opened, as it always does.

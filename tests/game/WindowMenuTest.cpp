@@ -12,8 +12,7 @@ std::shared_ptr<AnimatorController> PulsingPrompt() {
     nlohmann::json clip = {{"length", 1}, {"loop", true}, {"events", nlohmann::json::array()}};
     clip["properties"] = {
         {{"path", "TapPrompt"}, {"property", "CanvasRenderer.alpha"}, {"keys", {{0, 1}, {0.5, 0.2}, {1, 1}}}}};
-    nlohmann::json controller = {
-        {"layers", {{{"name", "Base"}, {"states", {{{"name", "Pulse"}, {"motion", clip}}}}}}}};
+    nlohmann::json controller = {{"layers", {{{"name", "Base"}, {"states", {{{"name", "Pulse"}, {"motion", clip}}}}}}}};
     std::string error;
     auto c = AnimatorController::FromJson(controller, "menu prompt", error);
     EXPECT_TRUE(c) << error;
@@ -26,7 +25,7 @@ struct Menu : GameUi {
         Boot();
         GameManager::LevelStarted.Add([this](int) { ++starts; });
         log.Clear();
-        LevelLoaded();  // the menu rule shows the menu
+        LevelLoaded(); // the menu rule shows the menu
     }
     float PromptAlpha() const { return prompt->Owner().GetComponent<CanvasRenderer>()->GetAlpha(); }
 };
@@ -37,7 +36,7 @@ TEST_F(Menu, AScriptedTapThroughTheEventSystemHidesTheMenuAndStartsPlayOnce) {
     EXPECT_EQ(Lines("[WindowSystem] Show"), 1);
     EXPECT_TRUE(promptAnimator->Enabled());
     Frame();
-    EXPECT_EQ(starts, 0);  // nothing starts without the tap
+    EXPECT_EQ(starts, 0); // nothing starts without the tap
 
     Tap(kOpenSpace);
     EXPECT_EQ(Lines("Lvl started 0"), 1);
@@ -68,7 +67,7 @@ TEST_F(Menu, TheNextNonAdditiveShowClosesItAgainAndTheNextLevelReopensIt) {
     BootAndWait();
     Tap(kOpenSpace);
     log.Clear();
-    game->GoToResult(true, 1);  // the result replaces the other windows
+    game->GoToResult(true, 1); // the result replaces the other windows
     EXPECT_EQ(Lines("[WindowSystem] Hide"), 1);
     EXPECT_EQ(menu->state, WindowStates::disabled);
 
@@ -94,11 +93,11 @@ TEST_F(Menu, OnlyTheMenuWritesWindowSystemLinesSoTheyCountItsOpeningsAndClosings
     using Lines = std::vector<std::string>;
     BootAndWait();
     EXPECT_EQ(tagged(), (Lines{"[WindowSystem] Show"}));
-    windows->Show(Windows::Menu, true);  // its record is still open: nothing
+    windows->Show(Windows::Menu, true); // its record is still open: nothing
     EXPECT_EQ(tagged().size(), 1u);
     Tap(kOpenSpace);
-    game->GoToResult(true, 1);  // closes the menu's record: its second Hide
-    game->GoToGamePlay();       // switches the gameplay and result windows only
+    game->GoToResult(true, 1); // closes the menu's record: its second Hide
+    game->GoToGamePlay();      // switches the gameplay and result windows only
     EXPECT_EQ(tagged(), (Lines{"[WindowSystem] Show", "[WindowSystem] Hide", "[WindowSystem] Hide"}));
 }
 
@@ -117,7 +116,7 @@ TEST_F(Menu, ThePromptAnimatesOnlyWhileTheMenuWaits) {
     BootAndWait();
     World::Get().Tick(0.25);
     const float waiting = PromptAlpha();
-    EXPECT_LT(waiting, 0.95f);  // fading toward 0.2
+    EXPECT_LT(waiting, 0.95f); // fading toward 0.2
     Tap(kOpenSpace);
     const float stopped = PromptAlpha();
     for (int i = 0; i < 10; ++i) Frame();

@@ -49,7 +49,7 @@ TEST_P(Outcome, ShowsItsLayoutParticlesAndScoreAndOnlyItsButtonContinues) {
     EXPECT_FALSE(CanvasOn(*result));
     EXPECT_FALSE(resultCamera->Enabled());
     EXPECT_TRUE(CanvasOn(*gameplay));
-    mine->Press();  // a second press: the listener went with the window
+    mine->Press(); // a second press: the listener went with the window
     EXPECT_EQ(loads.size(), before + 1);
     // A loss replays the level; a win moves on.
     EXPECT_EQ(loads.back(), win ? "Level_1" : "Level_0");
@@ -72,7 +72,7 @@ TEST_F(Result, ClosedAtStartTheResultCameraIsOffAndTheOverlaySetupStays) {
     EXPECT_EQ(cameras->ResultCameraData()->renderType, CameraRenderType::Overlay);
     EXPECT_EQ(cameras->GameplayCameraData()->cameraStack.size(), 1u);
     PlayAndEnd(true);
-    EXPECT_TRUE(gameplayCamera->Enabled());  // the result draws over the level
+    EXPECT_TRUE(gameplayCamera->Enabled()); // the result draws over the level
 }
 
 TEST_F(Result, HideGameplayTurnsTheGameplayCameraOffExactlyWhileOpen) {

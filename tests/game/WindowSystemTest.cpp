@@ -56,7 +56,7 @@ TEST_F(WindowSwitching, NonAdditiveShowClosesEveryOtherOpenWindowOnce) {
     EXPECT_EQ(menu.state, WindowStates::disabled);
     EXPECT_TRUE(gameplay.Canvas()->Enabled());
     EXPECT_FALSE(result.Canvas()->Enabled());
-    manager->Show(Windows::Gameplay, false);  // nothing left to change
+    manager->Show(Windows::Gameplay, false); // nothing left to change
     EXPECT_EQ(gameplay.shows, 1);
     EXPECT_EQ(menu.hides, 1);
 }
@@ -93,7 +93,7 @@ TEST_F(WindowSwitching, HideAndSetUp) {
     auto& gameplay = Add(Windows::Gameplay, WindowStates::disabled);
     Start();
     manager->Hide(Windows::Menu);
-    manager->Hide(Windows::Gameplay);  // already closed
+    manager->Hide(Windows::Gameplay); // already closed
     EXPECT_EQ(menu.hides, 1);
     EXPECT_EQ(menu.state, WindowStates::disabled);
     EXPECT_EQ(gameplay.hides, 0);
@@ -116,7 +116,7 @@ TEST_F(WindowSwitching, AnUnsetEntryOrCanvasIsALoggedErrorAndTheRestStillSwitch)
     manager->Show(Windows::Result, false);
     EXPECT_EQ(menu.hides, 1);
     EXPECT_EQ(bare.shows, 1);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);  // the unset entry, the missing canvas
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2); // the unset entry, the missing canvas
 }
 
 TEST(Singleton, ADuplicateIsDestroyedAndTheFirstStays) {
@@ -126,9 +126,9 @@ TEST(Singleton, ADuplicateIsDestroyedAndTheFirstStays) {
     engine::Ref<WindowManager> duplicateRef = &duplicate;
     EXPECT_EQ(WindowManager::Instance(), &first);
     engine::World::Get().Tick(0);
-    EXPECT_FALSE(duplicateRef);                  // the component went
-    EXPECT_TRUE(other.ActiveSelf());             // its object stayed
-    EXPECT_EQ(WindowManager::Instance(), &first);  // and its destruction left the slot alone
+    EXPECT_FALSE(duplicateRef);                   // the component went
+    EXPECT_TRUE(other.ActiveSelf());              // its object stayed
+    EXPECT_EQ(WindowManager::Instance(), &first); // and its destruction left the slot alone
     engine::World::Get().Destroy(first);
     engine::World::Get().Tick(0);
     EXPECT_EQ(WindowManager::Instance(), nullptr);

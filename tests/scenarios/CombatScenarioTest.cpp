@@ -16,7 +16,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/services/VibrateControllerStandIn.h"
 
-
 #include <string>
 #include <vector>
 
@@ -37,8 +36,8 @@ template <class T> std::vector<T*> Live() {
 
 /// Hides the menu and holds a drag up the screen from 1.5 s to `until`: the crowd walks the road.
 std::string WalkUp(double until) {
-    return Tap(1.0, Spot::openX, Spot::openY) + "1.5 press 0 540 700\n1.7 move 0 540 1000\n" +
-           std::to_string(until) + " release 0 540 1000\n";
+    return Tap(1.0, Spot::openX, Spot::openY) + "1.5 press 0 540 700\n1.7 move 0 540 1000\n" + std::to_string(until) +
+           " release 0 540 1000\n";
 }
 
 /// The enemy nearest to the start along the road.
@@ -61,7 +60,7 @@ TEST(CombatScenario, TheCrowdWalksIntoTheLoneEnemysAttentionAndShootsItDown) {
     lone->onAim.Add([&](bool s) { seen.push_back(s); });
     EXPECT_EQ(run.Report()["enemies"]["dead"], 0);
     run.RunUntil(16);
-    EXPECT_EQ(seen, (std::vector<bool>{true}));  // it noticed the crowd once
+    EXPECT_EQ(seen, (std::vector<bool>{true})); // it noticed the crowd once
     EXPECT_FALSE(lone->Alive());
     EXPECT_EQ(lone->Owner().Layer(), engine::Layers::NameToLayer("Default"));
     auto report = run.Report();
@@ -77,7 +76,7 @@ TEST(CombatScenario, AShotBarrelChainTakesThePackBesideItAlongAndTheRangedEnemyH
     run.RunUntil(1.2);
     const auto barrels = Live<BarrelController>();
     ASSERT_EQ(barrels.size(), 3u);
-    std::vector<Enemy*> pack;  // the melee enemies within blast reach of the first barrel
+    std::vector<Enemy*> pack; // the melee enemies within blast reach of the first barrel
     for (Enemy* e : Live<Enemy>())
         if (!e->Owner().GetComponent<RangedEnemy>() &&
             glm::distance(e->GetTransform().Position(), barrels[0]->GetTransform().Position()) < barrels[0]->radius)
@@ -90,17 +89,18 @@ TEST(CombatScenario, AShotBarrelChainTakesThePackBesideItAlongAndTheRangedEnemyH
         run.RunUntil(t);
         int hidden = 0;
         for (BarrelController* b : barrels) hidden += !b->renderer->Enabled();
-        if (hidden == 3 && lastBlast < 0) lastBlast = t;  // the chain's last blast
+        if (hidden == 3 && lastBlast < 0) lastBlast = t; // the chain's last blast
         for (size_t i = 0; i < pack.size(); ++i)
             if (died[i] < 0 && !pack[i]->Alive()) died[i] = t;
         for (EnemyBullet* b : Live<EnemyBullet>())
-            if (auto* target = b->Target(); target && target->Collider() && target->Collider()->Owner().CompareTag("Player"))
+            if (auto* target = b->Target();
+                target && target->Collider() && target->Collider()->Owner().CompareTag("Player"))
                 playerHit = true;
     }
     for (BarrelController* b : barrels) EXPECT_FALSE(b->IsAlive());
     ASSERT_GT(lastBlast, 0);
-    for (double d : died) EXPECT_NEAR(d, lastBlast, 0.05);  // the blasts, not the bullets, killed the pack
-    EXPECT_TRUE(playerHit);  // the ranged enemy's bullets reached members
+    for (double d : died) EXPECT_NEAR(d, lastBlast, 0.05); // the blasts, not the bullets, killed the pack
+    EXPECT_TRUE(playerHit);                                // the ranged enemy's bullets reached members
     EXPECT_EQ(run.Report()["state"], "won");
 }
 
@@ -119,10 +119,10 @@ TEST(CombatScenario, ShotsAndHitsVibrateThePhoneOnlyWhileVibrationIsOn) {
     Enemy* lone = FirstEnemy();
     ASSERT_TRUE(lone);
     run.RunUntil(16);
-    ASSERT_FALSE(lone->Alive());  // shot down in silence
+    ASSERT_FALSE(lone->Alive()); // shot down in silence
     EXPECT_EQ(waveforms(), before);
     GameManager::Instance()->SetVibrationEnabled(true);
-    run.RunUntil(30);  // the barrels and the pack
+    run.RunUntil(30); // the barrels and the pack
     EXPECT_GT(waveforms(), before);
 }
 

@@ -59,7 +59,8 @@ protected:
             LogCapture log;
             auto asset = Assets::Load<T>(path);
             EXPECT_TRUE(asset) << path;
-            EXPECT_EQ(log.Count(LogLevel::Error), 0) << path << ": " << (log.Entries().empty() ? "" : log.Entries()[0].text);
+            EXPECT_EQ(log.Count(LogLevel::Error), 0)
+                << path << ": " << (log.Entries().empty() ? "" : log.Entries()[0].text);
             EXPECT_EQ(log.Count(LogLevel::Warning), 0) << path;
         }
     }
@@ -77,7 +78,8 @@ protected:
         return c.clips[c.states[s].leafClips[0]].get();
     }
     static bool HasEvent(const AnimationClip* clip, const std::string& name) {
-        return clip && std::any_of(clip->events.begin(), clip->events.end(), [&](const ClipEvent& e) { return e.name == name; });
+        return clip && std::any_of(clip->events.begin(), clip->events.end(),
+                                   [&](const ClipEvent& e) { return e.name == name; });
     }
 };
 
@@ -103,11 +105,11 @@ TEST_F(ContentAssets, CharacterMeshHasRecolourableSubmeshesAndAFullSkeleton) {
     auto mesh = Assets::Load<Mesh>("meshes/Character.mesh.json");
     ASSERT_TRUE(mesh);
     ASSERT_TRUE(mesh->IsSkinned());
-    EXPECT_EQ(mesh->SubmeshCount(), 3);  // clothes (team colour), skin, dark details
+    EXPECT_EQ(mesh->SubmeshCount(), 3); // clothes (team colour), skin, dark details
     const std::vector<std::string> bones = {
-        "Hips", "Spine", "Chest", "Neck", "Head", "LeftUpperArm", "LeftLowerArm", "LeftHand", "RightUpperArm",
-        "RightLowerArm", "RightHand", "LeftUpperLeg", "LeftLowerLeg", "LeftFoot", "RightUpperLeg", "RightLowerLeg",
-        "RightFoot"};
+        "Hips",         "Spine",    "Chest",         "Neck",          "Head",      "LeftUpperArm",
+        "LeftLowerArm", "LeftHand", "RightUpperArm", "RightLowerArm", "RightHand", "LeftUpperLeg",
+        "LeftLowerLeg", "LeftFoot", "RightUpperLeg", "RightLowerLeg", "RightFoot"};
     EXPECT_EQ(mesh->boneNames, bones);
     EXPECT_EQ(mesh->bindPoses.size(), bones.size());
     // Recolouring writes the vertex colours per submesh, so the source is white everywhere.
@@ -122,7 +124,7 @@ TEST_F(ContentAssets, CharacterMeshHasRecolourableSubmeshesAndAFullSkeleton) {
         ASSERT_NEAR(sum, 1.0f, 1e-3f);
     }
     auto [lo, hi] = mesh->Bounds();
-    EXPECT_NEAR(lo.y, 0.0f, 0.03f);  // stands on the ground
+    EXPECT_NEAR(lo.y, 0.0f, 0.03f); // stands on the ground
     EXPECT_GT(hi.y, 1.8f);
     EXPECT_LT(hi.y, 2.0f);
 }
@@ -202,7 +204,8 @@ TEST_F(ContentAssets, EnemyControllersHaveTheStatesHooksAndBlowEvents) {
         const char* path;
         const char* attackEvent;
     };
-    for (Case k : {Case{"animation/Enemy.controller.json", "Hit"}, Case{"animation/EnemyRanged.controller.json", "Shoot"}}) {
+    for (Case k :
+         {Case{"animation/Enemy.controller.json", "Hit"}, Case{"animation/EnemyRanged.controller.json", "Shoot"}}) {
         auto c = Controller(k.path);
         ASSERT_TRUE(c) << k.path;
         for (const char* s : {"Base.Idle@Enemy", "Base.Run@Enemy", "Base.Hit0@Enemy", "Base.Hit1@Enemy",
@@ -242,20 +245,20 @@ TEST_F(ContentAssets, WalkingMovesForwardByRootMotionAndAShotFiresWithThePistolA
     ASSERT_TRUE(copy);
     auto* animator = copy->GetComponent<Animator>();
     auto& probe = copy->AddComponent<EventProbe>();
-    probe.muzzle = copy->GetTransform().Find(
-        "Hips/Spine/Chest/RightUpperArm/RightLowerArm/RightHand/RightPistol/RightMuzzle");
+    probe.muzzle =
+        copy->GetTransform().Find("Hips/Spine/Chest/RightUpperArm/RightLowerArm/RightHand/RightPistol/RightMuzzle");
     ASSERT_TRUE(probe.muzzle);
 
     LogCapture log;
     animator->SetFloat("Movement", 1.0f);
     animator->SetFloat("Vertical", 1.6f);
     Vec3 travelled(0);
-    for (int i = 0; i < 100; ++i) {  // two seconds
+    for (int i = 0; i < 100; ++i) { // two seconds
         World::Get().Tick(0.02);
         travelled += animator->DeltaPosition();
     }
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Base.Locomotion@Player"));
-    EXPECT_GT(travelled.z, 2.0f);  // about 1.6 m/s once the fade from idle is done
+    EXPECT_GT(travelled.z, 2.0f); // about 1.6 m/s once the fade from idle is done
     EXPECT_LT(std::abs(travelled.x), 0.1f);
     EXPECT_GE(probe.feet, 3);
 
@@ -263,7 +266,7 @@ TEST_F(ContentAssets, WalkingMovesForwardByRootMotionAndAShotFiresWithThePistolA
     animator->CrossFade("RightHand.Attack0@Character", 0.0f);
     for (int i = 0; i < 10 && probe.shots == 0; ++i) World::Get().Tick(0.02);
     EXPECT_EQ(probe.shots, 1);
-    EXPECT_GT(probe.muzzleForward.z, 0.85f);  // the raised arm aims the barrel ahead
+    EXPECT_GT(probe.muzzleForward.z, 0.85f); // the raised arm aims the barrel ahead
     for (int i = 0; i < 40; ++i) World::Get().Tick(0.02);
     EXPECT_EQ(probe.shots, 1);
     EXPECT_FALSE(animator->GetCurrentAnimatorStateInfo(3).IsName("RightHand.Attack0@Character"));
@@ -275,13 +278,13 @@ TEST_F(ContentAssets, WalkingMovesForwardByRootMotionAndAShotFiresWithThePistolA
 class HandAlternator : public Component {
 public:
     struct Shot {
-        int state;          ///< full-path hash of the attack that shot
-        int expectedState;  ///< the attack requested last
-        float layerWeight;  ///< of the event's layer, when it fired
+        int state;         ///< full-path hash of the attack that shot
+        int expectedState; ///< the attack requested last
+        float layerWeight; ///< of the event's layer, when it fired
         bool rightHandNext;
         int stepsAfterRequest;
     };
-    static constexpr int kStepsBetweenShots = 14;  // the weapon's default cadence at 0.02 s steps
+    static constexpr int kStepsBetweenShots = 14; // the weapon's default cadence at 0.02 s steps
     int attacksLeft = 7;
     std::vector<Shot> shots;
     std::vector<std::string> requested;
@@ -316,7 +319,7 @@ TEST_F(ContentAssets, AttacksAlternateHandsAndEachFiresItsShootWhileItsLayerIsWe
     ASSERT_TRUE(copy);
     auto* animator = copy->GetComponent<Animator>();
     auto& hands = copy->AddComponent<HandAlternator>();
-    auto& feet = copy->AddComponent<EventProbe>();  // "FootL"/"FootR" while walking; its "Shoot" counts too
+    auto& feet = copy->AddComponent<EventProbe>(); // "FootL"/"FootR" while walking; its "Shoot" counts too
     LogCapture log;
     animator->SetFloat("Movement", 1.0f);
     animator->SetFloat("Vertical", 1.6f);
@@ -333,7 +336,7 @@ TEST_F(ContentAssets, AttacksAlternateHandsAndEachFiresItsShootWhileItsLayerIsWe
         EXPECT_EQ(shot.state, shot.expectedState) << order[i];
         EXPECT_EQ(shot.state, Animator::StringToHash(order[i]));
         EXPECT_FLOAT_EQ(shot.layerWeight, 1.0f) << order[i];
-        EXPECT_EQ(shot.rightHandNext, i % 2 == 1) << order[i];  // the hand flag already names the other hand
+        EXPECT_EQ(shot.rightHandNext, i % 2 == 1) << order[i]; // the hand flag already names the other hand
         // Well inside the cadence: the hand's layer is still up when its shot fires.
         EXPECT_LT(shot.stepsAfterRequest, HandAlternator::kStepsBetweenShots / 2) << order[i];
     }
@@ -353,7 +356,7 @@ TEST_F(ContentAssets, SoundsAreShortAudibleAndNamedForThePool) {
         float peak = 0;
         for (float s : clip->Samples()) peak = std::max(peak, std::abs(s));
         EXPECT_GT(peak, 0.3f) << name;
-        EXPECT_LT(peak, 0.99f) << name;  // headroom, no clipping
+        EXPECT_LT(peak, 0.99f) << name; // headroom, no clipping
     }
 }
 
@@ -369,4 +372,3 @@ TEST_F(ContentAssets, ShowcaseSceneIsListedAndLoads) {
 }
 
 } // namespace
-

@@ -62,9 +62,9 @@ TEST(CrowdScenario, ATapStartsPlayAndADragUpTheScreenWalksTheCrowdForward) {
     EXPECT_EQ(before["state"], "playing");
     run.RunUntil(5.0);
     auto after = run.Report();
-    EXPECT_EQ(after["crowd"]["members"], 4);  // the bystander waiting on the road joined
+    EXPECT_EQ(after["crowd"]["members"], 4); // the bystander waiting on the road joined
     const float forward = after["crowd"]["position"][2].get<float>() - before["crowd"]["position"][2].get<float>();
-    EXPECT_GT(forward, 6.0f) << after.dump();  // about 3 s of running
+    EXPECT_GT(forward, 6.0f) << after.dump(); // about 3 s of running
     EXPECT_LT(std::abs(after["crowd"]["position"][0].get<float>()), 1.5f);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     // Every member left the crowd root and walks on its own, facing the crowd's heading.
@@ -98,7 +98,7 @@ TEST(CrowdScenario, WalkingIntoABystanderRecruitsIt) {
     auto* theirs = recruit.Owner().GetComponentInChildren<engine::SkinnedMeshRenderer>();
     ASSERT_TRUE(mine && theirs);
     EXPECT_EQ(mine->sharedMesh.get(), theirs->sharedMesh.get());
-    EXPECT_EQ(report["recolorCopies"].get<int>(), copies);  // found in the cache, not copied again
+    EXPECT_EQ(report["recolorCopies"].get<int>(), copies); // found in the cache, not copied again
 }
 
 TEST(CrowdScenario, TheCrowdsDeathLosesTheLevelOnceAndTheResultShowsTheLoss) {
@@ -115,16 +115,16 @@ TEST(CrowdScenario, TheCrowdsDeathLosesTheLevelOnceAndTheResultShowsTheLoss) {
     crowd->TakeDamage(150);
     EXPECT_FALSE(crowd->IsAlive());
     run.RunUntil(3.0);
-    crowd->TakeDamage(10);  // a late hit re-raises the death; its delay ends after the level ended
+    crowd->TakeDamage(10); // a late hit re-raises the death; its delay ends after the level ended
     run.RunUntil(4.3);
-    EXPECT_FALSE(WindowOpen("Window_Result"));  // the death delay is still running
+    EXPECT_FALSE(WindowOpen("Window_Result")); // the death delay is still running
     run.RunUntil(7.0);
     EXPECT_TRUE(WindowOpen("Window_Result"));
     EXPECT_TRUE(Find("Windows/Window_Result/Lose")->ActiveSelf());
     EXPECT_EQ(run.Report()["state"], "lost");
     EXPECT_EQ(Events("level_finish").size(), 1u);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "GameManager: the level has already ended"), 1);
-    EXPECT_EQ(Pelkor::PlayerStats::PlayerStatistics::Level(), 0);  // a lost level is replayed
+    EXPECT_EQ(Pelkor::PlayerStats::PlayerStatistics::Level(), 0); // a lost level is replayed
 }
 
 } // namespace

@@ -10,7 +10,7 @@ namespace {
 
 uint64_t Mix(uint64_t h, const void* data, size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;  // FNV-1a
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull; // FNV-1a
     return h;
 }
 
@@ -62,7 +62,8 @@ TEST(Determinism, AnAnimatedSceneRunTwiceEndsInTheSameState) {
 
 TEST(Determinism, TheGameFlowWithTheSameTapsEndsInTheSameState) {
     using scenario::Spot;
-    std::string script = scenario::Tap(0.5, Spot::openX, Spot::openY) + scenario::Tap(1.5, Spot::debugWinX, Spot::debugWinY);
+    std::string script =
+        scenario::Tap(0.5, Spot::openX, Spot::openY) + scenario::Tap(1.5, Spot::debugWinX, Spot::debugWinY);
     uint64_t first = RunAndHash("", script, 4.0);
     EXPECT_EQ(RunAndHash("", script, 4.0), first);
 }

@@ -13,7 +13,8 @@ engine::Text* TextAt(const std::string& path) {
     for (auto& scene : engine::World::Get().Scenes())
         for (engine::SceneObject* root : scene->Roots())
             if (root->Name() == "DevCanvas")
-                if (engine::Transform* t = root->GetTransform().Find(path)) return t->Owner().GetComponent<engine::Text>();
+                if (engine::Transform* t = root->GetTransform().Find(path))
+                    return t->Owner().GetComponent<engine::Text>();
     return nullptr;
 }
 

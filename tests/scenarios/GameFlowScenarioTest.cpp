@@ -41,10 +41,10 @@ TEST(GameFlowScenario, AFirstRunBootsIntoTheFirstLevelAndTheMenuWaitsForATap) {
     EXPECT_EQ(run.Report()["crowd"]["members"], 3);
     EXPECT_EQ(Pelkor::PlayerStats::PlayerStatistics::Level(), 0);
     EXPECT_TRUE(WindowOpen("Window_Menu"));
-    EXPECT_TRUE(WindowOpen("Window_Gameplay"));  // the menu opens over it
+    EXPECT_TRUE(WindowOpen("Window_Gameplay")); // the menu opens over it
     EXPECT_FALSE(WindowOpen("Window_Result"));
     EXPECT_EQ(TextOf("Windows/Window_Gameplay/LevelBadge/LevelLabel"), "LEVEL 1");
-    EXPECT_FALSE(Find("Windows/Window_Gameplay/Restart")->ActiveSelf());  // no level runs yet
+    EXPECT_FALSE(Find("Windows/Window_Gameplay/Restart")->ActiveSelf()); // no level runs yet
     EXPECT_TRUE(Find("Windows/Window_Menu/Prompt")->GetComponent<engine::Animator>()->Enabled());
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "Lvl started"), 0);
     EXPECT_TRUE(Events("level_start").empty());
@@ -58,7 +58,7 @@ TEST(GameFlowScenario, ATapPlaysTheDebugWinEndsTheLevelAndTheResultButtonLoadsTh
                                  Tap(3.0, Spot::continueX, Spot::continueY));
     ASSERT_TRUE(run.Boot());
 
-    run.RunUntil(1.5);  // the tap hid the menu and started play
+    run.RunUntil(1.5); // the tap hid the menu and started play
     EXPECT_EQ(Lines(log, "Lvl started 0"), 1);
     EXPECT_FALSE(WindowOpen("Window_Menu"));
     EXPECT_TRUE(WindowOpen("Window_Gameplay"));
@@ -68,7 +68,7 @@ TEST(GameFlowScenario, ATapPlaysTheDebugWinEndsTheLevelAndTheResultButtonLoadsTh
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_NE(starts[0].find("\"level_number\":0"), std::string::npos) << starts[0];
 
-    run.RunUntil(2.5);  // the debug win button ended it
+    run.RunUntil(2.5); // the debug win button ended it
     EXPECT_TRUE(WindowOpen("Window_Result"));
     EXPECT_FALSE(WindowOpen("Window_Gameplay"));
     EXPECT_TRUE(Find("Windows/Window_Result/Win")->ActiveSelf());
@@ -78,20 +78,20 @@ TEST(GameFlowScenario, ATapPlaysTheDebugWinEndsTheLevelAndTheResultButtonLoadsTh
     auto* cameras = Pelkor::CameraSystem::CameraManager::Instance();
     ASSERT_TRUE(cameras);
     EXPECT_TRUE(cameras->ResultCamera()->Enabled());
-    EXPECT_TRUE(cameras->GameplayCamera()->Enabled());  // the result draws over the level
+    EXPECT_TRUE(cameras->GameplayCamera()->Enabled()); // the result draws over the level
     auto finishes = Events("level_finish");
     ASSERT_EQ(finishes.size(), 1u);
     EXPECT_NE(finishes[0].find("\"result\":\"Won\""), std::string::npos) << finishes[0];
     EXPECT_EQ(Lines(log, "Lvl up to 1"), 1);
 
-    run.RunUntil(4.0);  // the result button opened the gameplay window and loaded the next level
+    run.RunUntil(4.0); // the result button opened the gameplay window and loaded the next level
     EXPECT_FALSE(WindowOpen("Window_Result"));
     EXPECT_TRUE(WindowOpen("Window_Gameplay"));
     EXPECT_FALSE(cameras->ResultCamera()->Enabled());
     EXPECT_EQ(LoadedLevel(), "Level_2");
     EXPECT_EQ(Lines(log, "Loading level scene 'Level_2'"), 1);
     EXPECT_EQ(TextOf("Windows/Window_Gameplay/LevelBadge/LevelLabel"), "LEVEL 2");
-    EXPECT_TRUE(WindowOpen("Window_Menu"));  // the next level waits for its tap too
+    EXPECT_TRUE(WindowOpen("Window_Menu")); // the next level waits for its tap too
     EXPECT_EQ(Pelkor::PlayerStats::PlayerStatistics::Level(), 1);
     const std::string record = engine::KeyValueStore::Device().GetString("PlayerData");
     EXPECT_NE(record.find("\"level\":1"), std::string::npos) << record;
@@ -113,11 +113,11 @@ TEST(GameFlowScenario, AWinShownAfterALossShowsNoLossEffect) {
         return n;
     };
 
-    run.RunUntil(2.5);  // the loss screen plays its effect
+    run.RunUntil(2.5); // the loss screen plays its effect
     ASSERT_TRUE(Find("Windows/Window_Result/Lose")->ActiveSelf());
     EXPECT_GT(particles(result->loseParticles), 0);
 
-    run.RunUntil(10.5);  // replayed, then won: the loss effect has run out by itself
+    run.RunUntil(10.5); // replayed, then won: the loss effect has run out by itself
     ASSERT_TRUE(Find("Windows/Window_Result/Win")->ActiveSelf());
     EXPECT_GT(particles(result->winParticles), 0);
     EXPECT_EQ(particles(result->loseParticles), 0);
@@ -131,7 +131,7 @@ TEST(GameFlowScenario, TheVibrationToggleSurvivesARestartOfTheGame) {
         GameRun first(data.Path(), Tap(1.0, Spot::openX, Spot::openY) + Tap(1.5, Spot::vibrationX, Spot::vibrationY));
         ASSERT_TRUE(first.Boot());
         first.RunUntil(0.5);
-        EXPECT_EQ(TextOf(label), "Vibration: On");  // a first run: the key is absent
+        EXPECT_EQ(TextOf(label), "Vibration: On"); // a first run: the key is absent
         first.RunUntil(2.0);
         EXPECT_EQ(TextOf(label), "Vibration: Off");
         EXPECT_FALSE(GameManager::Instance()->VibrationEnabled());

@@ -7,8 +7,8 @@
 #include "Framework/Visual/PlacingConfetti.h"
 #include "Framework/Visual/VFXController.h"
 #include "Game/BuoyancyFIeld.h"
-#include "Game/GameManager.h"
 #include "Game/ForceField.h"
+#include "Game/GameManager.h"
 #include "Runtime/LevelSystem/FinishTrigger.h"
 #include "Runtime/LevelSystem/PlayerRotationTrigger.h"
 #include "Runtime/LevelSystem/TrainLevelAdjuster.h"
@@ -67,9 +67,11 @@ void ExpectEveryObjectKind(const std::string& level) {
 TEST(LevelObjectsScenario, TrainLevelBackdropAndViewLastForItsLevelAndTheWinScreenShowersCoins) {
     test::TempDir data;
     engine::LogCapture log;
-    const std::string winAndGoOn = Tap(2.0, Spot::debugWinX, Spot::debugWinY) + Tap(3.0, Spot::continueX, Spot::continueY);
+    const std::string winAndGoOn =
+        Tap(2.0, Spot::debugWinX, Spot::debugWinY) + Tap(3.0, Spot::continueX, Spot::continueY);
     GameRun run(data.Path(), Tap(1.0, Spot::openX, Spot::openY) + winAndGoOn + Tap(4.0, Spot::openX, Spot::openY) +
-                                 Tap(5.0, Spot::debugWinX, Spot::debugWinY) + Tap(6.0, Spot::continueX, Spot::continueY));
+                                 Tap(5.0, Spot::debugWinX, Spot::debugWinY) +
+                                 Tap(6.0, Spot::continueX, Spot::continueY));
     ASSERT_TRUE(run.Boot());
     run.RunUntil(0.5);
     const auto boot = Backdrop().sprite;
@@ -79,7 +81,7 @@ TEST(LevelObjectsScenario, TrainLevelBackdropAndViewLastForItsLevelAndTheWinScre
     EXPECT_FLOAT_EQ(Backdrop().GetTransform().LocalPosition().z, far - 1);
     ExpectEveryObjectKind("Level_1");
 
-    run.RunUntil(2.3);  // won: coins over the result screen, confetti at its upper corners
+    run.RunUntil(2.3); // won: coins over the result screen, confetti at its upper corners
     auto* vfx = Find("Effects")->GetComponent<Pelkor::Visual::VFXController>();
     ASSERT_TRUE(vfx);
     Pelkor::Visual::VFX* shower = nullptr;
@@ -96,19 +98,19 @@ TEST(LevelObjectsScenario, TrainLevelBackdropAndViewLastForItsLevelAndTheWinScre
     EXPECT_GT(left.y, 0.6f);
     EXPECT_GT(right.y, 0.6f);
 
-    run.RunUntil(4.5);  // the train level
+    run.RunUntil(4.5); // the train level
     EXPECT_EQ(LoadedLevel(), "Level_2");
     ASSERT_EQ(InLevel<Ostrane::Runtime::LevelSystem::TrainLevelAdjuster>().size(), 1u);
     EXPECT_EQ(Backdrop().sprite->Name(), "BackdropTrain");
     EXPECT_FLOAT_EQ(GameplayCamera().farClipPlane, 180);
     ExpectEveryObjectKind("Level_2");
 
-    run.RunUntil(7.0);  // the level after it has them back
+    run.RunUntil(7.0); // the level after it has them back
     EXPECT_EQ(LoadedLevel(), "Level_3");
     EXPECT_EQ(Backdrop().sprite, boot);
     EXPECT_FLOAT_EQ(GameplayCamera().farClipPlane, far);
     ExpectEveryObjectKind("Level_3");
-    EXPECT_FALSE(shower->inUse);  // the first shower is back in the pool
+    EXPECT_FALSE(shower->inUse); // the first shower is back in the pool
     EXPECT_FALSE(shower->Owner().ActiveSelf());
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
@@ -148,12 +150,16 @@ float Heading() {
 TEST(LevelObjectsScenario, SteeringUpThroughEveryLevelsTurnsReachesItsFinishAndWinsItOnce) {
     test::TempDir data;
     engine::LogCapture log;
-    std::vector<int> finished;  // the level of every LevelFinished with a win
+    std::vector<int> finished; // the level of every LevelFinished with a win
     GameManager::LevelFinished.Add([&](bool win, int, int level) {
         if (win) finished.push_back(level);
     });
     // Each level: hide the menu, hold the drag until well after the finish, then continue.
-    struct Leg { double start, end; const char* scene; float heading; };
+    struct Leg {
+        double start, end;
+        const char* scene;
+        float heading;
+    };
     // The third level's fights take their time.
     const Leg legs[] = {{1.0, 50.0, "Level_1", 90}, {52.0, 122.0, "Level_2", 0}, {124.0, 215.0, "Level_3", 270}};
     std::string script;
@@ -169,7 +175,7 @@ TEST(LevelObjectsScenario, SteeringUpThroughEveryLevelsTurnsReachesItsFinishAndW
         ASSERT_EQ(LoadedLevel(), leg.scene);
         EXPECT_EQ(finished.size(), i);
         run.RunUntil(leg.end + 0.5);
-        EXPECT_EQ(finished.size(), i + 1);  // won, and only once, though the crowd walked on
+        EXPECT_EQ(finished.size(), i + 1); // won, and only once, though the crowd walked on
         EXPECT_NEAR(Heading(), leg.heading, 0.01f);
         EXPECT_TRUE(WindowOpen("Window_Result"));
         EXPECT_TRUE(Find("Windows/Window_Result/Win")->ActiveSelf());

@@ -10,8 +10,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Host.h"
-#include "engine/services/Analytics.h"
 #include "engine/platform/RunReport.h"
+#include "engine/services/Analytics.h"
 #include "engine/ui/Canvas.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +28,10 @@ namespace scenario {
 
 /// Screen positions (pixels, y up) of the boot scene's controls on a 1080x1920 screen.
 struct Spot {
-    static constexpr float openX = 540, openY = 1000;         // nothing but the touch surface
-    static constexpr float debugWinX = 210, debugWinY = 110;  // bottom left
-    static constexpr float debugLoseX = 870, debugLoseY = 110;  // bottom right
-    static constexpr float continueX = 540, continueY = 560;  // result window, either layout
+    static constexpr float openX = 540, openY = 1000;          // nothing but the touch surface
+    static constexpr float debugWinX = 210, debugWinY = 110;   // bottom left
+    static constexpr float debugLoseX = 870, debugLoseY = 110; // bottom right
+    static constexpr float continueX = 540, continueY = 560;   // result window, either layout
     static constexpr float vibrationX = 960, vibrationY = 1790;
 };
 
@@ -40,12 +40,12 @@ class GameRun {
 public:
     /// `script`: the input script's text (see engine/platform/InputScript.h); empty for none.
     /// `scene`: the scene to boot instead of the first of the list (as `--scene`).
-    GameRun(const std::filesystem::path& dataDir, const std::string& script = {}, int width = 1080,
-            int height = 1920, const std::string& scene = {}) {
+    GameRun(const std::filesystem::path& dataDir, const std::string& script = {}, int width = 1080, int height = 1920,
+            const std::string& scene = {}) {
         engine::HostOptions options;
         options.headless = true;
         options.quiet = true;
-        options.debug = true;  // the scenarios end levels through the debug buttons
+        options.debug = true; // the scenarios end levels through the debug buttons
         options.contentDir = POSSE_CONTENT_DIR;
         options.dataDir = dataDir.string();
         options.width = width;

@@ -57,32 +57,32 @@ struct Screens : ::testing::Test {
 
 TEST_F(Screens, MenuGameplayAndResultDrawTheirControls) {
     test::TempDir data;
-    GameRun run(data.Path(), Tap(1.0, Spot::openX, Spot::openY) + Tap(2.0, Spot::debugWinX, Spot::debugWinY),
-                1080, 1920);
+    GameRun run(data.Path(), Tap(1.0, Spot::openX, Spot::openY) + Tap(2.0, Spot::debugWinX, Spot::debugWinY), 1080,
+                1920);
     ASSERT_TRUE(run.Boot());
 
     run.RunUntil(0.8);
     Image menu = Shot("menu");
     ASSERT_EQ(menu.width, 1080);
-    engine::Color title = At(menu, 540, 960 + 330);  // the middle of the "POSSE" title's "S"
+    engine::Color title = At(menu, 540, 960 + 330); // the middle of the "POSSE" title's "S"
     engine::Color tagline = At(menu, 540, 960 + 110);
     EXPECT_TRUE(WindowOpen("Window_Menu"));
-    EXPECT_GT(std::max({title.r, tagline.r}), 0.8f);  // white lettering on the title rows
+    EXPECT_GT(std::max({title.r, tagline.r}), 0.8f); // white lettering on the title rows
     engine::Color prompt = At(menu, 540, 490);       // the tap prompt's touch point
     EXPECT_GT(std::min({prompt.r, prompt.g, prompt.b}), 0.8f);
 
     run.RunUntil(1.6);
     Image gameplay = Shot("gameplay");
-    EXPECT_TRUE(Greenish(At(gameplay, Spot::vibrationX - 50, Spot::vibrationY)));  // vibration on: green
-    engine::Color badge = At(gameplay, 400, 1790);  // the level badge's dark pill
+    EXPECT_TRUE(Greenish(At(gameplay, Spot::vibrationX - 50, Spot::vibrationY))); // vibration on: green
+    engine::Color badge = At(gameplay, 400, 1790);                                // the level badge's dark pill
     EXPECT_LT(badge.r + badge.g + badge.b, 0.9f);
 
     run.RunUntil(2.8);
     Image result = Shot("result");
-    EXPECT_TRUE(Greenish(At(result, Spot::continueX - 200, Spot::continueY)));  // the win layout's button
+    EXPECT_TRUE(Greenish(At(result, Spot::continueX - 200, Spot::continueY))); // the win layout's button
     engine::Color dimmed = At(result, 540, 1000);
     engine::Color open = At(gameplay, 540, 1000);
-    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, open.r + open.g + open.b);  // the level dims behind it
+    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, open.r + open.g + open.b); // the level dims behind it
 }
 
 /// The vibration label under its button, on a phone-sized and on the reference screen.
@@ -97,7 +97,7 @@ TEST_P(VibrationLabelScreen, LiesInsideTheScreenOnADarkGround) {
     GameRun run(data.Path(), Tap(1.0, Spot::openX * scale, Spot::openY * scale), width, height);
     ASSERT_TRUE(run.Boot());
     run.RunUntil(1.5);
-    auto* renderer = engine::render::HeadlessRenderer::Attach(width, height);  // only the last frames are drawn
+    auto* renderer = engine::render::HeadlessRenderer::Attach(width, height); // only the last frames are drawn
     if (!renderer) GTEST_SKIP() << "no EGL/GLES context on this machine";
     run.RunUntil(1.6);
     Image shot;
@@ -123,7 +123,8 @@ TEST_P(VibrationLabelScreen, LiesInsideTheScreenOnADarkGround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneAndReference, VibrationLabelScreen,
-                         ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}),
-                         [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
+                         ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}), [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 } // namespace

@@ -14,18 +14,18 @@ namespace {
 
 struct Pose {
     std::array<vec3, kBoneCount> rot{};
-    vec3 hips{0, 0.95f, 0};  ///< hips local position
+    vec3 hips{0, 0.95f, 0}; ///< hips local position
 };
 
-using PoseFn = std::function<Pose(float phase)>;  // phase in [0, 1)
+using PoseFn = std::function<Pose(float phase)>; // phase in [0, 1)
 
 struct ClipSpec {
     std::string name;
     float length = 1;
     bool loop = true;
     vec3 velocity{0};
-    std::vector<int> bones;                       ///< bones written; empty: every bone and the hips position
-    std::vector<std::pair<float, std::string>> events;  ///< (seconds, name)
+    std::vector<int> bones;                            ///< bones written; empty: every bone and the hips position
+    std::vector<std::pair<float, std::string>> events; ///< (seconds, name)
 };
 
 std::vector<int> AllBones() {
@@ -121,7 +121,7 @@ Pose PlayerIdle(float ph) {
 Pose Stride(float ph, vec2 dir, float swing, float knee, float bob, float lean) {
     Pose p;
     float s = S(ph), c = C(ph);
-    p.hips.y = 0.95f - bob * 0.5f + bob * 0.5f * C(2 * ph);  // lowest as each foot lands
+    p.hips.y = 0.95f - bob * 0.5f + bob * 0.5f * C(2 * ph); // lowest as each foot lands
     p.hips.y -= knee * 0.0004f;
     p.rot[kHips] = {0, 6 * s * dir.y, 0};
     p.rot[kSpine] = {lean * std::max(dir.y, 0.0f) + 3, -5 * s * dir.y, 0};
@@ -129,9 +129,9 @@ Pose Stride(float ph, vec2 dir, float swing, float knee, float bob, float lean) 
     p.rot[kHead] = {-lean * 0.5f * std::max(dir.y, 0.0f), 0, 0};
     // Left leg forward at phase 0.25 (its foot lands), right leg at 0.75.
     for (int side = 0; side < 2; ++side) {
-        float sign = side ? 1.0f : -1.0f;       // left swings with -sin, right with +sin
-        float legSwing = sign * s;               // -1: fully forward
-        float forwardMoving = side ? -c : c;     // > 0 while the leg travels forward
+        float sign = side ? 1.0f : -1.0f;    // left swings with -sin, right with +sin
+        float legSwing = sign * s;           // -1: fully forward
+        float forwardMoving = side ? -c : c; // > 0 while the leg travels forward
         int ul = side ? kRightUpperLeg : kLeftUpperLeg;
         float fwd = dir.y, sideways = dir.x;
         p.rot[ul] = {swing * legSwing * fwd, 0, -swing * 0.6f * legSwing * sideways};
@@ -170,14 +170,14 @@ Pose PlayerCrouch(float ph) {
         p.rot[ul + 2] = {-14, 0, 0};
         int ua = side ? kRightUpperArm : kLeftUpperArm;
         float tremble = 3 * S(ph * 4, side * 0.3f);
-        p.rot[ua] = {-150 + tremble, 0, 22 * out};  // hands up
+        p.rot[ua] = {-150 + tremble, 0, 22 * out}; // hands up
         p.rot[ua + 1] = {-30, 0, 0};
         p.rot[ua + 2] = {-10, 0, 0};
     }
     return p;
 }
 
-Pose FallBack(float t) {  // t 0..1 through the fall
+Pose FallBack(float t) { // t 0..1 through the fall
     Pose p;
     float e = 1 - (1 - t) * (1 - t);
     p.hips = {0, Lerp(0.95f, 0.2f, e), Lerp(0, -0.35f, e)};
@@ -244,7 +244,7 @@ std::string WriteDualAttack(int variant) {
         return p;
     };
     std::vector<std::pair<float, Pose>> keys = {
-        {0.0f, both(-28, -62, 0)}, {0.07f, both(-84, -8, 0)}, {0.11f, both(-84 - kick, -8 - kick, -10)},
+        {0.0f, both(-28, -62, 0)}, {0.07f, both(-84, -8, 0)},  {0.11f, both(-84 - kick, -8 - kick, -10)},
         {0.24f, both(-84, -8, 0)}, {0.45f, both(-28, -62, 0)},
     };
     ClipSpec spec;
@@ -285,7 +285,7 @@ Pose EnemyStance(float ph) {
 Pose EnemyRun(float ph) {
     Pose p = Stride(ph, {0, 1}, 42, 85, 0.06f, 16);
     float s = S(ph);
-    p.rot[kLeftUpperArm] = {-20 + 45 * s, 0, -10};   // arms pump against the legs
+    p.rot[kLeftUpperArm] = {-20 + 45 * s, 0, -10}; // arms pump against the legs
     p.rot[kLeftLowerArm] = {-95, 0, 0};
     p.rot[kRightUpperArm] = {-20 - 45 * s, 0, 10};
     p.rot[kRightLowerArm] = {-95, 0, 0};
@@ -341,14 +341,14 @@ std::string WriteEnemyShot(bool right) {
 
 std::string WriteHitReaction(int variant) {
     Pose stance = EnemyStance(0), hit = stance;
-    if (variant == 0) {  // knocked back
+    if (variant == 0) { // knocked back
         hit.rot[kSpine] = {-22, 0, 0};
         hit.rot[kChest] = {-10, 0, 0};
         hit.rot[kHead] = {-22, 0, 0};
         hit.hips += vec3(0, -0.03f, -0.08f);
         hit.rot[kLeftUpperArm] = {-60, 0, -40};
         hit.rot[kRightUpperArm] = {-60, 0, 40};
-    } else {  // twisted aside
+    } else { // twisted aside
         hit.rot[kSpine] = {-8, 26, 10};
         hit.rot[kChest] = {-6, 18, 0};
         hit.rot[kHead] = {-10, 25, 12};
@@ -448,26 +448,45 @@ void PlayerController() {
         return WriteCycle(s, fn);
     };
     std::string idle = cycle("Idle", 2.4f, vec3(0), PlayerIdle, false);
-    std::string walk = cycle("WalkForward", 1.0f, {0, 0, kWalkSpeed}, [](float p) { return PlayerWalk(p, {0, 1}); }, true);
+    std::string walk = cycle(
+        "WalkForward", 1.0f, {0, 0, kWalkSpeed},
+        [](float p) {
+            return PlayerWalk(p, {0, 1});
+        },
+        true);
     std::string run = cycle("RunForward", 0.64f, {0, 0, kRunSpeed}, PlayerRun, true);
     // Backward: the forward stride played in reverse (legs travel the other way).
-    std::string back = cycle("WalkBackward", 1.1f, {0, 0, -kBackSpeed}, [](float p) { return PlayerWalk(1 - p, {0, 1}); }, true);
-    std::string left = cycle("StrafeLeft", 0.9f, {-kStrafeSpeed, 0, 0}, [](float p) { return PlayerWalk(p, {-1, 0}); }, true);
-    std::string right = cycle("StrafeRight", 0.9f, {kStrafeSpeed, 0, 0}, [](float p) { return PlayerWalk(p, {1, 0}); }, true);
+    std::string back = cycle(
+        "WalkBackward", 1.1f, {0, 0, -kBackSpeed},
+        [](float p) {
+            return PlayerWalk(1 - p, {0, 1});
+        },
+        true);
+    std::string left = cycle(
+        "StrafeLeft", 0.9f, {-kStrafeSpeed, 0, 0},
+        [](float p) {
+            return PlayerWalk(p, {-1, 0});
+        },
+        true);
+    std::string right = cycle(
+        "StrafeRight", 0.9f, {kStrafeSpeed, 0, 0},
+        [](float p) {
+            return PlayerWalk(p, {1, 0});
+        },
+        true);
     std::string crouch = cycle("Crouch", 1.6f, vec3(0), PlayerCrouch, false);
     std::string death = WriteFall("DeathBack", FallBack, 1.0f);
 
-    Json locomotion = {
-        {"blend", "2d"},
-        {"parameters", {"Horizontal", "Vertical"}},
-        {"children", Json::array({
-                         {{"motion", idle}, {"position", {0, 0}}},
-                         {{"motion", walk}, {"position", {0, R(kWalkSpeed)}}},
-                         {{"motion", run}, {"position", {0, R(kRunSpeed)}}},
-                         {{"motion", back}, {"position", {0, R(-kBackSpeed)}}},
-                         {{"motion", left}, {"position", {R(-kStrafeSpeed), 0}}},
-                         {{"motion", right}, {"position", {R(kStrafeSpeed), 0}}},
-                     })}};
+    Json locomotion = {{"blend", "2d"},
+                       {"parameters", {"Horizontal", "Vertical"}},
+                       {"children", Json::array({
+                                        {{"motion", idle}, {"position", {0, 0}}},
+                                        {{"motion", walk}, {"position", {0, R(kWalkSpeed)}}},
+                                        {{"motion", run}, {"position", {0, R(kRunSpeed)}}},
+                                        {{"motion", back}, {"position", {0, R(-kBackSpeed)}}},
+                                        {{"motion", left}, {"position", {R(-kStrafeSpeed), 0}}},
+                                        {{"motion", right}, {"position", {R(kStrafeSpeed), 0}}},
+                                    })}};
     Json base;
     base["name"] = "Base";
     base["ikPass"] = true;
@@ -515,9 +534,9 @@ void PlayerController() {
 
     Json c;
     c["name"] = "Character";
-    c["parameters"] = Json::array({Param("Vertical", "float"), Param("Horizontal", "float"), Param("Movement", "float"),
-                                   Param("Speed", "float", 1), Param("AttackSpeed", "float", 1),
-                                   Param("Offset", "float")});
+    c["parameters"] =
+        Json::array({Param("Vertical", "float"), Param("Horizontal", "float"), Param("Movement", "float"),
+                     Param("Speed", "float", 1), Param("AttackSpeed", "float", 1), Param("Offset", "float")});
     c["layers"] = Json::array({base, attack, handLayer(false), handLayer(true)});
     WriteJson("animation/Character.controller.json", c);
 }
@@ -544,14 +563,14 @@ Json EnemyControllerJson(const std::string& name, const std::string& leftAttack,
         s["transitions"] = Json::array({ExitTo("Run@Enemy", 0.9f, 0.15f)});
         return s;
     };
-    base["states"] = Json::array({State("Idle@Enemy", clips[0]), run, attackState("LeftAttack@Enemy", leftAttack),
-                                  attackState("RightAttack@Enemy", rightAttack), hitState("Hit0@Enemy", clips[2]),
-                                  hitState("Hit1@Enemy", clips[3]), State("Death@Enemy", clips[4]),
-                                  State("Relax@Enemy", clips[5])});
+    base["states"] =
+        Json::array({State("Idle@Enemy", clips[0]), run, attackState("LeftAttack@Enemy", leftAttack),
+                     attackState("RightAttack@Enemy", rightAttack), hitState("Hit0@Enemy", clips[2]),
+                     hitState("Hit1@Enemy", clips[3]), State("Death@Enemy", clips[4]), State("Relax@Enemy", clips[5])});
     Json c;
     c["name"] = name;
-    c["parameters"] = Json::array({Param("Velocity", "float"), Param("HitHorizontal", "float"),
-                                   Param("HitVertical", "float")});
+    c["parameters"] =
+        Json::array({Param("Velocity", "float"), Param("HitHorizontal", "float"), Param("HitVertical", "float")});
     c["layers"] = Json::array({base});
     return c;
 }
@@ -582,8 +601,9 @@ void EnemyControllers() {
 /// One looping state per file, for scenes that show a pose without game code driving them.
 void ShowcaseControllers() {
     const std::vector<std::pair<std::string, std::string>> poses = {
-        {"Walk", "WalkForward"}, {"Run", "RunForward"}, {"Idle", "Idle"}, {"Crouch", "Crouch"},
-        {"EnemyRun", "EnemyRun"}, {"EnemyIdle", "EnemyIdle"}, {"EnemyCheer", "EnemyCheer"},
+        {"Walk", "WalkForward"},      {"Run", "RunForward"},    {"Idle", "Idle"},
+        {"Crouch", "Crouch"},         {"EnemyRun", "EnemyRun"}, {"EnemyIdle", "EnemyIdle"},
+        {"EnemyCheer", "EnemyCheer"},
     };
     for (auto& [name, clip] : poses) {
         Json c;
@@ -598,8 +618,9 @@ void ShowcaseControllers() {
     shoot["transitions"] = Json::array({ExitTo("Wait", 1.0f, 0.1f)});
     Json wait = State("Wait", nullptr);
     wait["transitions"] = Json::array({ExitTo("Shoot", 0.5f, 0.0f)});
-    c["layers"] = Json::array({{{"name", "Base"}, {"states", Json::array({State("Idle", ClipPath("Idle"))})}},
-                               {{"name", "RightHand"}, {"mask", {"RightUpperArm"}}, {"states", Json::array({shoot, wait})}}});
+    c["layers"] =
+        Json::array({{{"name", "Base"}, {"states", Json::array({State("Idle", ClipPath("Idle"))})}},
+                     {{"name", "RightHand"}, {"mask", {"RightUpperArm"}}, {"states", Json::array({shoot, wait})}}});
     WriteJson("animation/showcase/Shoot.controller.json", c);
 }
 

@@ -41,8 +41,15 @@ void WriteCharacterMesh() {
     m.weights = TorsoWeights;
     m.transform = glm::scale(glm::mat4(1), vec3(1, 1, 0.78f));
     m.Lathe(vec3(0, 0.83f, 0), vec3(0, 1, 0),
-            {{0, 0}, {0.02f, 0.12f}, {0.08f, 0.185f}, {0.26f, 0.195f}, {0.46f, 0.235f}, {0.57f, 0.225f},
-             {0.63f, 0.16f}, {0.655f, 0.07f}, {0.66f, 0}},
+            {{0, 0},
+             {0.02f, 0.12f},
+             {0.08f, 0.185f},
+             {0.26f, 0.195f},
+             {0.46f, 0.235f},
+             {0.57f, 0.225f},
+             {0.63f, 0.16f},
+             {0.655f, 0.07f},
+             {0.66f, 0}},
             12);
     m.transform = glm::mat4(1);
     for (int side = 0; side < 2; ++side) {
@@ -60,9 +67,9 @@ void WriteCharacterMesh() {
     Limb(m, kNeck, W(kNeck) - vec3(0, 0.03f, 0), W(kHead) + vec3(0, 0.04f, 0), 0.062f, 0.062f, 8);
     m.weights = [](vec3) { return Weights::Rigid(kHead); };
     m.Ellipsoid(vec3(0, 1.72f, 0.005f), vec3(0.175f, 0.185f, 0.17f), 14, 8);
-    m.Sphere(vec3(-0.172f, 1.71f, 0), 0.035f, 6, 4);  // ears
+    m.Sphere(vec3(-0.172f, 1.71f, 0), 0.035f, 6, 4); // ears
     m.Sphere(vec3(0.172f, 1.71f, 0), 0.035f, 6, 4);
-    m.Sphere(vec3(0, 1.69f, 0.17f), 0.028f, 6, 4);  // nose
+    m.Sphere(vec3(0, 1.69f, 0.17f), 0.028f, 6, 4); // nose
     for (int side = 0; side < 2; ++side) {
         int hand = side ? kRightHand : kLeftHand;
         m.weights = [hand](vec3) { return Weights::Rigid(hand); };
@@ -80,7 +87,7 @@ void WriteCharacterMesh() {
     m.Lathe(vec3(0, 0.01f, 0), vec3(0, 1, 0),
             {{0.0f, 0.188f}, {0.06f, 0.182f}, {0.12f, 0.156f}, {0.17f, 0.1f}, {0.2f, 0}}, 14);
     m.transform = glm::mat4(1);
-    m.Ellipsoid(vec3(0, 1.70f, -0.05f), vec3(0.17f, 0.16f, 0.14f), 12, 6);  // back of the head
+    m.Ellipsoid(vec3(0, 1.70f, -0.05f), vec3(0.17f, 0.16f, 0.14f), 12, 6); // back of the head
     m.Ellipsoid(vec3(-0.062f, 1.745f, 0.152f), vec3(0.024f, 0.034f, 0.02f), 6, 4);
     m.Ellipsoid(vec3(0.062f, 1.745f, 0.152f), vec3(0.024f, 0.034f, 0.02f), 6, 4);
     m.weights = [](vec3) { return Weights::Rigid(kHips); };
@@ -102,13 +109,13 @@ void WritePistolMesh() {
     vec4 metal = Hex("#4a4f5c"), grip = Hex("#7a4a2a"), sight = Hex("#ffcf3d");
     m.specular = vec4(0.7f, 0.7f, 0.75f, 0.85f);
     m.color = metal;
-    m.Box(vec3(0, -0.115f, 0.04f), vec3(0.042f, 0.21f, 0.055f));   // slide
-    m.Cylinder(vec3(0, -0.22f, 0.04f), vec3(0, -1, 0), 0.014f, 0.015f, 8);  // muzzle
+    m.Box(vec3(0, -0.115f, 0.04f), vec3(0.042f, 0.21f, 0.055f));           // slide
+    m.Cylinder(vec3(0, -0.22f, 0.04f), vec3(0, -1, 0), 0.014f, 0.015f, 8); // muzzle
     m.color = grip;
     m.specular = vec4(0.15f, 0.15f, 0.15f, 0.2f);
-    m.Box(vec3(0, -0.05f, -0.025f), vec3(0.036f, 0.055f, 0.12f));  // grip
+    m.Box(vec3(0, -0.05f, -0.025f), vec3(0.036f, 0.055f, 0.12f)); // grip
     m.color = sight;
-    m.Box(vec3(0, -0.2f, 0.072f), vec3(0.012f, 0.014f, 0.012f));   // front sight
+    m.Box(vec3(0, -0.2f, 0.072f), vec3(0.012f, 0.014f, 0.012f)); // front sight
     m.Write("meshes/Pistol.mesh.json");
 }
 
@@ -116,7 +123,7 @@ void WriteCharacterMaterials() {
     MaterialSpec c;
     c.shader = "Character";
     c.specColor = vec4(0.25f, 0.25f, 0.25f, 0.35f);
-    WriteMaterial("CharacterBody", vec4(1), c);  // multiplied by the recoloured vertex colours
+    WriteMaterial("CharacterBody", vec4(1), c); // multiplied by the recoloured vertex colours
     WriteMaterial("CharacterBodyPlayer", Hex("#2f6bff"), c);
     WriteMaterial("CharacterBodyEnemy", Hex("#f0413c"), c);
     WriteMaterial("CharacterBodyNeutral", Hex("#9b9ea6"), c);
@@ -148,13 +155,14 @@ Json RigObject(const std::string& name, const BoneDecorator& decorate) {
             pistol["name"] = std::string(side) + "Pistol";
             pistol["components"] = Json::array({
                 {{"type", "MeshFilter"}, {"fields", {{"mesh", "meshes/Pistol.mesh.json"}}}},
-                {{"type", "MeshRenderer"}, {"fields", {{"materials", Json::array({"materials/Weapon.material.json"})}}}},
+                {{"type", "MeshRenderer"},
+                 {"fields", {{"materials", Json::array({"materials/Weapon.material.json"})}}}},
             });
             Json muzzle;
             muzzle["id"] = nextId++;
             muzzle["name"] = std::string(side) + "Muzzle";
             muzzle["position"] = J(vec3(0, -0.235f, 0.04f));
-            muzzle["rotation"] = J(vec3(90, 0, 0));  // +Z along the barrel
+            muzzle["rotation"] = J(vec3(90, 0, 0)); // +Z along the barrel
             pistol["children"] = Json::array({muzzle});
             children.push_back(pistol);
         }
@@ -168,23 +176,22 @@ Json RigObject(const std::string& name, const BoneDecorator& decorate) {
     Json body;
     body["id"] = kBodyId;
     body["name"] = "Body";
-    body["components"] = Json::array({{{"type", "SkinnedMeshRenderer"},
-                                       {"fields",
-                                        {{"mesh", "meshes/Character.mesh.json"},
-                                         {"materials", Json::array({"materials/CharacterBody.material.json",
-                                                                    "materials/CharacterSkin.material.json",
-                                                                    "materials/CharacterDetail.material.json"})},
-                                         {"bones", bones},
-                                         {"rootBone", {{"ref", boneIds[kHips]}}},
-                                         {"contactShadow", true}}}}});
+    body["components"] = Json::array(
+        {{{"type", "SkinnedMeshRenderer"},
+          {"fields",
+           {{"mesh", "meshes/Character.mesh.json"},
+            {"materials", Json::array({"materials/CharacterBody.material.json", "materials/CharacterSkin.material.json",
+                                       "materials/CharacterDetail.material.json"})},
+            {"bones", bones},
+            {"rootBone", {{"ref", boneIds[kHips]}}},
+            {"contactShadow", true}}}}});
     Json root;
     root["id"] = kRigRootId;
     root["name"] = name;
-    root["components"] = Json::array({{{"type", "Animator"},
-                                       {"fields",
-                                        {{"controller", "animation/Character.controller.json"},
-                                         {"applyRootMotion", true},
-                                         {"speed", 1}}}}});
+    root["components"] = Json::array(
+        {{{"type", "Animator"},
+          {"fields",
+           {{"controller", "animation/Character.controller.json"}, {"applyRootMotion", true}, {"speed", 1}}}}});
     root["children"] = Json::array({body, boneEntry(boneEntry, kHips)});
     return root;
 }

@@ -34,7 +34,7 @@ struct Particles {
     bool world;
     int maxParticles;
     float rate = 0, rateOverDistance = 0;
-    int burst = 0;        ///< particles emitted at once on Play
+    int burst = 0; ///< particles emitted at once on Play
     bool looping = false;
     Json shape = {{"shape", "Point"}};
     Json overLifetime = Json::object();
@@ -45,7 +45,8 @@ struct Particles {
 Json ParticleObject(int id, const std::string& name, const Particles& p, vec3 position = vec3(0),
                     const char* layer = "Default") {
     Json emission = {{"rateOverTime", Constant(p.rate)}, {"rateOverDistance", Constant(p.rateOverDistance)}};
-    if (p.burst > 0) emission["bursts"] = Json::array({{{"time", 0}, {"count", Constant(static_cast<float>(p.burst))}}});
+    if (p.burst > 0)
+        emission["bursts"] = Json::array({{{"time", 0}, {"count", Constant(static_cast<float>(p.burst))}}});
     Json main = {{"duration", p.looping ? 1.0 : 0.3},
                  {"looping", p.looping},
                  {"playOnAwake", false},
@@ -106,36 +107,50 @@ void DropPistols(Json& e) {
 }
 
 constexpr int kLookAtSelfId = kFreeId, kHitParticlesId = kFreeId + 1, kFirstEnemyBulletId = kFreeId + 10;
-constexpr int kEnemyBullets = 4;  ///< a shot every 0.6 s, at most 0.7 s of flight: 2 fly at once
+constexpr int kEnemyBullets = 4; ///< a shot every 0.6 s, at most 0.7 s of flight: 2 fly at once
 
 Json EnemyRoot(const std::string& name, const char* controller, float maxHealth) {
     Json root = RigObject(name, RagdollBone);
     root["tag"] = "Enemy";
     root["layer"] = "Enemy";
     root["components"][0]["fields"]["controller"] = controller;
-    root["components"][0]["fields"]["applyRootMotion"] = false;  // the capsule controller moves the body
+    root["components"][0]["fields"]["applyRootMotion"] = false; // the capsule controller moves the body
     Json& c = root["components"];
     c.push_back({{"type", "CharacterController"},
-                 {"fields", {{"center", J(vec3(0, 0.9f, 0))}, {"radius", 0.3}, {"height", 1.8}, {"stepOffset", 0.3},
-                             {"skinWidth", 0.04}}}});
-    c.push_back({{"type", "NavMeshAgent"},
-                 {"fields", {{"speed", 3.2}, {"acceleration", 20}, {"angularSpeed", 540}, {"radius", 0.35}, {"height", 1.8},
-                             {"stoppingDistance", 0}, {"updatePosition", false}, {"updateRotation", false}}}});
-    c.push_back({{"type", "Ostrane.Runtime.MeshUtility.SkinnedMeshRecolorable"},
-                 {"fields", {{"renderer", Ref(kBodyId)}, {"originMesh", "meshes/Character.mesh.json"},
-                             {"colors", TeamColors(Hex("#f0413c"))}}}});
-    c.push_back({{"type", "Ostrane.Runtime.CharacterSystem.Enemy"},
                  {"fields",
-                  {{"maxHealth", maxHealth},
-                   {"animator", Ref(kRigRootId)},
-                   {"characterController", Ref(kRigRootId)},
-                   {"lookAtSelf", Ref(kLookAtSelfId)},
-                   {"hitParticles", Ref(kHitParticlesId)},
-                   {"recolorable", Ref(kRigRootId)},
-                   {"deathGradient",
-                    {{"colorKeys", Json::array({{{"color", "#f0413c"}, {"time", 0}}, {{"color", "#4b4650"}, {"time", 1}}})},
-                     {"alphaKeys", Json::array({{{"alpha", 1}, {"time", 0}}})}}},
-                   {"hips", Ref(BoneId(kHips))}}}});
+                  {{"center", J(vec3(0, 0.9f, 0))},
+                   {"radius", 0.3},
+                   {"height", 1.8},
+                   {"stepOffset", 0.3},
+                   {"skinWidth", 0.04}}}});
+    c.push_back({{"type", "NavMeshAgent"},
+                 {"fields",
+                  {{"speed", 3.2},
+                   {"acceleration", 20},
+                   {"angularSpeed", 540},
+                   {"radius", 0.35},
+                   {"height", 1.8},
+                   {"stoppingDistance", 0},
+                   {"updatePosition", false},
+                   {"updateRotation", false}}}});
+    c.push_back({{"type", "Ostrane.Runtime.MeshUtility.SkinnedMeshRecolorable"},
+                 {"fields",
+                  {{"renderer", Ref(kBodyId)},
+                   {"originMesh", "meshes/Character.mesh.json"},
+                   {"colors", TeamColors(Hex("#f0413c"))}}}});
+    c.push_back(
+        {{"type", "Ostrane.Runtime.CharacterSystem.Enemy"},
+         {"fields",
+          {{"maxHealth", maxHealth},
+           {"animator", Ref(kRigRootId)},
+           {"characterController", Ref(kRigRootId)},
+           {"lookAtSelf", Ref(kLookAtSelfId)},
+           {"hitParticles", Ref(kHitParticlesId)},
+           {"recolorable", Ref(kRigRootId)},
+           {"deathGradient",
+            {{"colorKeys", Json::array({{{"color", "#f0413c"}, {"time", 0}}, {{"color", "#4b4650"}, {"time", 1}}})},
+             {"alphaKeys", Json::array({{{"alpha", 1}, {"time", 0}}})}}},
+           {"hips", Ref(BoneId(kHips))}}}});
     Particles hit{0.25f, 0.45f, 3, 6, 0.12f, 0.22f, "#ff6a4d", true, 24};
     hit.burst = 12;
     hit.shape = {{"shape", "Sphere"}, {"radius", 0.2}};
@@ -147,7 +162,9 @@ Json EnemyRoot(const std::string& name, const char* controller, float maxHealth)
 }
 
 Json Behaviour(const char* type, Json own) {
-    Json fields = {{"navMeshAgent", Ref(kRigRootId)}, {"enemy", Ref(kRigRootId)}, {"animator", Ref(kRigRootId)},
+    Json fields = {{"navMeshAgent", Ref(kRigRootId)},
+                   {"enemy", Ref(kRigRootId)},
+                   {"animator", Ref(kRigRootId)},
                    {"relaxStateName", "Base.Relax@Enemy"}};
     fields.update(own);
     return {{"type", type}, {"fields", fields}};
@@ -167,8 +184,8 @@ void WriteEnemies() {
         ranged["children"].push_back(EnemyBulletObject(id, "EnemyBullet"));
         pool.push_back(Ref(id));
     }
-    ranged["components"].push_back(
-        {{"type", "Ostrane.Runtime.WeaponSystem.EnemyWeapon"}, {"fields", {{"muzzle", Ref(kRightMuzzleId)}, {"pool", pool}}}});
+    ranged["components"].push_back({{"type", "Ostrane.Runtime.WeaponSystem.EnemyWeapon"},
+                                    {"fields", {{"muzzle", Ref(kRightMuzzleId)}, {"pool", pool}}}});
     ranged["components"].push_back(Behaviour("Ostrane.Runtime.CharacterSystem.RangedEnemy",
                                              {{"sqrAttackRange", 36}, {"enemyWeapon", Ref(kRigRootId)}}));
     WriteJson("templates/EnemyRanged.json", Json{{"root", ranged}});
@@ -186,12 +203,18 @@ void WriteBarrel() {
     Json root = {{"id", 1}, {"name", "ExplosiveBarrel"}, {"layer", "Enemy"}};
     root["components"] = Json::array(
         {{{"type", "MeshFilter"}, {"fields", {{"mesh", "meshes/Barrel.mesh.json"}}}},
-         {{"type", "MeshRenderer"}, {"fields", {{"materials", Json::array({"materials/ExplosiveBarrel.material.json"})}}}},
+         {{"type", "MeshRenderer"},
+          {"fields", {{"materials", Json::array({"materials/ExplosiveBarrel.material.json"})}}}},
          {{"type", "BoxCollider"}, {"fields", {{"size", J(vec3(0.8f, 1.1f, 0.8f))}, {"center", J(vec3(0, 0.55f, 0))}}}},
-         {{"type", "NavWalkable"}, {"fields", {{"walkable", false}, {"size", J(vec3(0.8f, 1.1f, 0.8f))}, {"center", J(vec3(0, 0.55f, 0))}}}},
+         {{"type", "NavWalkable"},
+          {"fields", {{"walkable", false}, {"size", J(vec3(0.8f, 1.1f, 0.8f))}, {"center", J(vec3(0, 0.55f, 0))}}}},
          {{"type", "Ostrane.Runtime.CharacterSystem.BarrelController"},
-          {"fields", {{"lookAtSelf", Ref(2)}, {"renderer", Ref(1)}, {"particleSystem", Ref(3)}, {"collider", Ref(1)},
-                      {"enemyMask", Json::array({"Enemy"})}}}}});
+          {"fields",
+           {{"lookAtSelf", Ref(2)},
+            {"renderer", Ref(1)},
+            {"particleSystem", Ref(3)},
+            {"collider", Ref(1)},
+            {"enemyMask", Json::array({"Enemy"})}}}}});
     root["children"] = Json::array({{{"id", 2}, {"name", "LookAtSelf"}, {"position", J(vec3(0, 0.6f, 0))}},
                                     ParticleObject(3, "Explosion", blast, vec3(0, 0.6f, 0))});
     WriteJson("templates/ExplosiveBarrel.json", Json{{"root", root}});
@@ -200,10 +223,10 @@ void WriteBarrel() {
 } // namespace
 
 Json PlayerBullet(int id, const std::string& name) {
-    return BulletObject(id, name, "Ostrane.Runtime.WeaponSystem.Bullet",
-                        {{"speed", 16}, {"range", 10}, {"enemyMask", Json::array({"Enemy"})},
-                         {"hitVibration", Json::array({0, 30})}},
-                        "#fffbe0", "#ffd23d");
+    return BulletObject(
+        id, name, "Ostrane.Runtime.WeaponSystem.Bullet",
+        {{"speed", 16}, {"range", 10}, {"enemyMask", Json::array({"Enemy"})}, {"hitVibration", Json::array({0, 30})}},
+        "#fffbe0", "#ffd23d");
 }
 
 void WriteCombatTemplates() {
@@ -213,19 +236,45 @@ void WriteCombatTemplates() {
 
 Json LevelFight(int& id, int level, float length) {
     // (kind, x, fraction of the straight road): melee 'm', ranged 'r', barrel 'b'.
-    struct Spot { char kind; float x, at; };
+    struct Spot {
+        char kind;
+        float x, at;
+    };
     // A lone enemy first, then packs: the aimer shoots one target at a time, so a pack reaches a
     // small crowd and wears it down, while a crowd grown on the way shoots its way through. The
     // barrels stand at the road's edge (a row across it would trap the crowd) within blast reach of
     // a pack: three in a chain deal an enemy's whole health.
-    static const std::vector<Spot> plans[3] = {
-        {{'m', 0.8f, 0.42f}, {'b', -2.5f, 0.6f}, {'b', -2.5f, 0.625f}, {'b', -2.5f, 0.65f}, {'m', -1.2f, 0.68f},
-         {'m', 0.0f, 0.7f}, {'m', 1.2f, 0.68f}, {'m', 0.6f, 0.74f}, {'r', -1.5f, 0.8f}},
-        {{'m', -0.8f, 0.3f}, {'r', 1.2f, 0.45f}, {'b', 2.5f, 0.58f}, {'b', 2.5f, 0.61f}, {'m', 1.0f, 0.64f},
-         {'m', -1.0f, 0.66f}, {'m', 0.0f, 0.68f}, {'r', -1.5f, 0.74f}, {'m', 0.5f, 0.78f}},
-        {{'m', 0.6f, 0.25f}, {'r', -1.2f, 0.38f}, {'m', -0.4f, 0.48f}, {'b', 2.5f, 0.58f}, {'b', 2.5f, 0.6f},
-         {'b', 2.5f, 0.62f}, {'m', 0.2f, 0.64f}, {'m', -1.0f, 0.66f}, {'m', 1.0f, 0.66f}, {'r', 1.5f, 0.74f},
-         {'m', -0.5f, 0.78f}, {'m', 0.6f, 0.8f}, {'r', -1.4f, 0.85f}}};
+    static const std::vector<Spot> plans[3] = {{{'m', 0.8f, 0.42f},
+                                                {'b', -2.5f, 0.6f},
+                                                {'b', -2.5f, 0.625f},
+                                                {'b', -2.5f, 0.65f},
+                                                {'m', -1.2f, 0.68f},
+                                                {'m', 0.0f, 0.7f},
+                                                {'m', 1.2f, 0.68f},
+                                                {'m', 0.6f, 0.74f},
+                                                {'r', -1.5f, 0.8f}},
+                                               {{'m', -0.8f, 0.3f},
+                                                {'r', 1.2f, 0.45f},
+                                                {'b', 2.5f, 0.58f},
+                                                {'b', 2.5f, 0.61f},
+                                                {'m', 1.0f, 0.64f},
+                                                {'m', -1.0f, 0.66f},
+                                                {'m', 0.0f, 0.68f},
+                                                {'r', -1.5f, 0.74f},
+                                                {'m', 0.5f, 0.78f}},
+                                               {{'m', 0.6f, 0.25f},
+                                                {'r', -1.2f, 0.38f},
+                                                {'m', -0.4f, 0.48f},
+                                                {'b', 2.5f, 0.58f},
+                                                {'b', 2.5f, 0.6f},
+                                                {'b', 2.5f, 0.62f},
+                                                {'m', 0.2f, 0.64f},
+                                                {'m', -1.0f, 0.66f},
+                                                {'m', 1.0f, 0.66f},
+                                                {'r', 1.5f, 0.74f},
+                                                {'m', -0.5f, 0.78f},
+                                                {'m', 0.6f, 0.8f},
+                                                {'r', -1.4f, 0.85f}}};
     Json group = {{"id", id++}, {"name", "Fight"}};
     Json list = Json::array();
     for (const Spot& s : plans[std::clamp(level, 1, 3) - 1]) {

@@ -20,7 +20,7 @@ constexpr float kPi = 3.14159265358979f;
 inline double R(double v, int decimals = 4) {
     double s = std::pow(10.0, decimals);
     double r = std::round(v * s) / s;
-    return r == 0.0 ? 0.0 : r;  // no "-0"
+    return r == 0.0 ? 0.0 : r; // no "-0"
 }
 inline Json J(vec2 v) { return Json::array({R(v.x), R(v.y)}); }
 inline Json J(vec3 v) { return Json::array({R(v.x), R(v.y), R(v.z)}); }
@@ -46,7 +46,7 @@ struct MaterialSpec {
     vec4 specColor{0.2f, 0.2f, 0.2f, 0.3f};
     float smoothness = 0.3f;
     vec4 emission{0, 0, 0, 1};
-    std::string texture;  ///< content path of _MainTex, empty: none
+    std::string texture; ///< content path of _MainTex, empty: none
 };
 /// Writes "materials/<name>.material.json" and returns its content path.
 std::string WriteMaterial(const std::string& name, vec4 baseColor, const MaterialSpec& spec = {});

@@ -22,7 +22,8 @@ constexpr int kFirstBulletId = kFreeId + 10, kPooledBullets = 4;
 Json Ref(int id) { return {{"ref", id}}; }
 
 Json Body(float mass) {
-    return {{"type", "Rigidbody"}, {"fields", {{"mass", mass}, {"isKinematic", true}, {"drag", 0.05}, {"angularDrag", 0.3}}}};
+    return {{"type", "Rigidbody"},
+            {"fields", {{"mass", mass}, {"isKinematic", true}, {"drag", 0.05}, {"angularDrag", 0.3}}}};
 }
 Json Capsule(vec3 center, float radius, float height) {
     return {{"type", "CapsuleCollider"},
@@ -59,43 +60,36 @@ void RagdollBone(int bone, Json& e) {
     };
     switch (bone) {
     case kHips:
-        add({{{"type", "BoxCollider"}, {"fields", {{"center", J(vec3(0, 0.02f, 0))}, {"size", J(vec3(0.32f, 0.2f, 0.2f))}}}},
+        add({{{"type", "BoxCollider"},
+              {"fields", {{"center", J(vec3(0, 0.02f, 0))}, {"size", J(vec3(0.32f, 0.2f, 0.2f))}}}},
              Body(10)});
         break;
     case kChest:
-        add({{{"type", "BoxCollider"}, {"fields", {{"center", J(vec3(0, 0.06f, 0))}, {"size", J(vec3(0.36f, 0.34f, 0.22f))}}}},
-             Body(10), ConeTwist(kHips, 25, 15)});
+        add({{{"type", "BoxCollider"},
+              {"fields", {{"center", J(vec3(0, 0.06f, 0))}, {"size", J(vec3(0.36f, 0.34f, 0.22f))}}}},
+             Body(10),
+             ConeTwist(kHips, 25, 15)});
         break;
     case kHead:
-        add({{{"type", "SphereCollider"}, {"fields", {{"center", J(vec3(0, 0.17f, 0))}, {"radius", 0.16}}}}, Body(4),
+        add({{{"type", "SphereCollider"}, {"fields", {{"center", J(vec3(0, 0.17f, 0))}, {"radius", 0.16}}}},
+             Body(4),
              ConeTwist(kChest, 30, 25)});
         break;
     case kLeftUpperArm:
-    case kRightUpperArm:
-        add({Capsule(vec3(0, -0.13f, 0), 0.06f, 0.32f), Body(2), ConeTwist(kChest, 60, 30)});
-        break;
+    case kRightUpperArm: add({Capsule(vec3(0, -0.13f, 0), 0.06f, 0.32f), Body(2), ConeTwist(kChest, 60, 30)}); break;
     case kLeftLowerArm:
-    case kRightLowerArm:
-        add({Capsule(vec3(0, -0.12f, 0), 0.05f, 0.3f), Body(1.5f), Hinge(bone - 1, -110, 0)});
-        break;
+    case kRightLowerArm: add({Capsule(vec3(0, -0.12f, 0), 0.05f, 0.3f), Body(1.5f), Hinge(bone - 1, -110, 0)}); break;
     case kLeftUpperLeg:
-    case kRightUpperLeg:
-        add({Capsule(vec3(0, -0.2f, 0), 0.08f, 0.44f), Body(5), ConeTwist(kHips, 45, 15)});
-        break;
+    case kRightUpperLeg: add({Capsule(vec3(0, -0.2f, 0), 0.08f, 0.44f), Body(5), ConeTwist(kHips, 45, 15)}); break;
     case kLeftLowerLeg:
-    case kRightLowerLeg:
-        add({Capsule(vec3(0, -0.2f, 0), 0.07f, 0.46f), Body(4), Hinge(bone - 1, 0, 120)});
-        break;
-    default:
-        break;
+    case kRightLowerLeg: add({Capsule(vec3(0, -0.2f, 0), 0.07f, 0.46f), Body(4), Hinge(bone - 1, 0, 120)}); break;
+    default: break;
     }
 }
 
 namespace {
 
-Json Point(int id, const char* name, vec3 position) {
-    return {{"id", id}, {"name", name}, {"position", J(position)}};
-}
+Json Point(int id, const char* name, vec3 position) { return {{"id", id}, {"name", name}, {"position", J(position)}}; }
 
 void WriteGunman() {
     Json root = RigObject("Gunman", RagdollBone);
@@ -104,15 +98,26 @@ void WriteGunman() {
     Json c = root["components"];
     c.push_back({{"type", "CharacterController"},
                  {"fields",
-                  {{"center", J(vec3(0, 0.9f, 0))}, {"radius", 0.3}, {"height", 1.8}, {"stepOffset", 0.3},
+                  {{"center", J(vec3(0, 0.9f, 0))},
+                   {"radius", 0.3},
+                   {"height", 1.8},
+                   {"stepOffset", 0.3},
                    {"skinWidth", 0.04}}}});
     c.push_back({{"type", "NavMeshAgent"},
                  {"fields",
-                  {{"speed", 4.2}, {"acceleration", 40}, {"angularSpeed", 720}, {"radius", 0.35}, {"height", 1.8},
-                   {"stoppingDistance", 0}, {"updatePosition", false}, {"updateRotation", false}}}});
+                  {{"speed", 4.2},
+                   {"acceleration", 40},
+                   {"angularSpeed", 720},
+                   {"radius", 0.35},
+                   {"height", 1.8},
+                   {"stoppingDistance", 0},
+                   {"updatePosition", false},
+                   {"updateRotation", false}}}});
     c.push_back({{"type", "Ostrane.Runtime.MeshUtility.SkinnedMeshRecolorable"},
                  {"fields",
-                  {{"renderer", Ref(kBodyId)}, {"originMesh", "meshes/Character.mesh.json"}, {"colors", TeamColors(PlayerBlue())}}}});
+                  {{"renderer", Ref(kBodyId)},
+                   {"originMesh", "meshes/Character.mesh.json"},
+                   {"colors", TeamColors(PlayerBlue())}}}});
     c.push_back({{"type", kAnimator},
                  {"fields",
                   {{"attackTransition", 0.05},
@@ -143,18 +148,20 @@ void WriteGunman() {
 
     Json connector = Point(kConnectorId, "Connector", vec3(0));
     connector["layer"] = "Connector";
-    connector["components"] = Json::array(
-        {{{"type", "SphereCollider"}, {"fields", {{"isTrigger", true}, {"center", J(vec3(0, 0.9f, 0))}, {"radius", 0.6}}}},
-         {{"type", "Ostrane.Runtime.CharacterSystem.PlayerConnector"},
-          {"fields", {{"characterAnimator", Ref(kRigRootId)}, {"collider", Ref(kConnectorId)}}}}});
+    connector["components"] =
+        Json::array({{{"type", "SphereCollider"},
+                      {"fields", {{"isTrigger", true}, {"center", J(vec3(0, 0.9f, 0))}, {"radius", 0.6}}}},
+                     {{"type", "Ostrane.Runtime.CharacterSystem.PlayerConnector"},
+                      {"fields", {{"characterAnimator", Ref(kRigRootId)}, {"collider", Ref(kConnectorId)}}}}});
     Json pivot = Point(kPivotId, "Pivot", vec3(0));
     pivot["children"] = Json::array({Point(kFollowId, "Follow", vec3(0, 0, 4))});
-    for (Json child : {connector, Point(kLookAtSelfId, "LookAtSelf", vec3(0, 1.25f, 0)),
-                       Point(kCameraFollowId, "CameraFollow", vec3(0)), Point(kCameraAimId, "CameraAim", vec3(0, 1, 4)),
-                       pivot})
+    for (Json child :
+         {connector, Point(kLookAtSelfId, "LookAtSelf", vec3(0, 1.25f, 0)),
+          Point(kCameraFollowId, "CameraFollow", vec3(0)), Point(kCameraAimId, "CameraAim", vec3(0, 1, 4)), pivot})
         root["children"].push_back(child);
     root["children"].push_back(PlayerBullet(kFirstBulletId, "BulletTemplate"));
-    for (int i = 1; i <= kPooledBullets; ++i) root["children"].push_back(PlayerBullet(kFirstBulletId + 4 * i, "Bullet"));
+    for (int i = 1; i <= kPooledBullets; ++i)
+        root["children"].push_back(PlayerBullet(kFirstBulletId + 4 * i, "Bullet"));
     WriteJson("templates/Gunman.json", Json{{"root", root}});
 }
 
@@ -170,19 +177,22 @@ Json TeamColors(vec4 clothes) {
 
 Json CrowdMember(int id, int mainId, int crowdId, vec3 position) {
     Json m = {{"id", id}, {"template", "templates/Gunman.json"}, {"name", "Member"}, {"position", J(position)}};
-    m["overrides"] = Json::array(
-        {{{"component", kAnimator},
-          {"fields",
-           {{"character", Ref(crowdId)},
-            {"lookAt", {{"ref", mainId}, {"path", "Pivot/Follow"}}},
-            {"lookAtParent", {{"ref", mainId}, {"path", "Pivot"}}}}}},
-         {{"component", kWeapon}, {"fields", {{"character", Ref(crowdId)}}}}});
+    m["overrides"] = Json::array({{{"component", kAnimator},
+                                   {"fields",
+                                    {{"character", Ref(crowdId)},
+                                     {"lookAt", {{"ref", mainId}, {"path", "Pivot/Follow"}}},
+                                     {"lookAtParent", {{"ref", mainId}, {"path", "Pivot"}}}}}},
+                                  {{"component", kWeapon}, {"fields", {{"character", Ref(crowdId)}}}}});
     return m;
 }
 
 Json Bystander(int id, vec3 position, float yaw) {
-    return {{"id", id}, {"template", "templates/Gunman.json"}, {"name", "Bystander"}, {"tag", "Neutral"},
-            {"position", J(position)}, {"rotation", J(vec3(0, yaw, 0))}};
+    return {{"id", id},
+            {"template", "templates/Gunman.json"},
+            {"name", "Bystander"},
+            {"tag", "Neutral"},
+            {"position", J(position)},
+            {"rotation", J(vec3(0, yaw, 0))}};
 }
 
 void WriteCrowdTemplates() {
@@ -210,35 +220,39 @@ void WriteCrowdTemplates() {
                                                    {"sortingOrder", order}}}}})}};
     };
     Json bar = {{"id", 2}, {"name", "HealthBar"}, {"position", J(vec3(0, 2.5f, 0))}};
-    bar["components"] = Json::array(
-        {{{"type", "Ostrane.Runtime.MeshUtility.BillboardController"}},
-         {{"type", "Ostrane.Runtime.IntefaceSystem.HealthBarController"},
-          {"fields",
-           {{"maxLength", 0.5}, {"background", Ref(3)}, {"value", Ref(4)}, {"showDelay", 2.5}, {"character", Ref(1)}}}}});
-    bar["children"] = Json::array(
-        {sprite(3, "Background", "#1d2340cc", vec2(1.6f, 0.22f), 0), sprite(4, "Value", "#5ee07a", vec2(1.5f, 0.14f), 1)});
+    bar["components"] = Json::array({{{"type", "Ostrane.Runtime.MeshUtility.BillboardController"}},
+                                     {{"type", "Ostrane.Runtime.IntefaceSystem.HealthBarController"},
+                                      {"fields",
+                                       {{"maxLength", 0.5},
+                                        {"background", Ref(3)},
+                                        {"value", Ref(4)},
+                                        {"showDelay", 2.5},
+                                        {"character", Ref(1)}}}}});
+    bar["children"] = Json::array({sprite(3, "Background", "#1d2340cc", vec2(1.6f, 0.22f), 0),
+                                   sprite(4, "Value", "#5ee07a", vec2(1.5f, 0.14f), 1)});
     members.push_back(bar);
     // The aim marker: authored but not wired to any target event, and quiet until asked to play.
     Json marker = {{"id", 5}, {"name", "AimMarker"}, {"position", J(vec3(0, 0.05f, 0))}};
-    marker["components"] = Json::array(
-        {{{"type", "ParticleSystem"},
-          {"fields",
-           {{"main",
-             {{"playOnAwake", false},
-              {"looping", true},
-              {"duration", 1},
-              {"startLifetime", {{"mode", "TwoConstants"}, {"constantMin", 0.5}, {"constantMax", 0.7}}},
-              {"startSpeed", {{"mode", "TwoConstants"}, {"constantMin", 0}, {"constantMax", 0.2}}},
-              {"startSize", {{"mode", "TwoConstants"}, {"constantMin", 0.3}, {"constantMax", 0.45}}},
-              {"startColor", {{"mode", "Color"}, {"colorMax", "#ff5fa2"}}},
-              {"maxParticles", 16}}},
-            {"emission", {{"rateOverTime", {{"constantMin", 10}, {"constantMax", 10}}}}},
-            {"material", "materials/ParticleGlow.material.json"}}}},
-         {{"type", "Ostrane.Runtime.IntefaceSystem.AimController"},
-          {"fields", {{"character", Ref(1)}, {"particleSystem", Ref(5)}}}}});
+    marker["components"] =
+        Json::array({{{"type", "ParticleSystem"},
+                      {"fields",
+                       {{"main",
+                         {{"playOnAwake", false},
+                          {"looping", true},
+                          {"duration", 1},
+                          {"startLifetime", {{"mode", "TwoConstants"}, {"constantMin", 0.5}, {"constantMax", 0.7}}},
+                          {"startSpeed", {{"mode", "TwoConstants"}, {"constantMin", 0}, {"constantMax", 0.2}}},
+                          {"startSize", {{"mode", "TwoConstants"}, {"constantMin", 0.3}, {"constantMax", 0.45}}},
+                          {"startColor", {{"mode", "Color"}, {"colorMax", "#ff5fa2"}}},
+                          {"maxParticles", 16}}},
+                        {"emission", {{"rateOverTime", {{"constantMin", 10}, {"constantMax", 10}}}}},
+                        {"material", "materials/ParticleGlow.material.json"}}}},
+                     {{"type", "Ostrane.Runtime.IntefaceSystem.AimController"},
+                      {"fields", {{"character", Ref(1)}, {"particleSystem", Ref(5)}}}}});
     members.push_back(marker);
     root["components"] = Json::array(
-        {{{"type", "CharacterController"}, {"fields", {{"center", J(vec3(0, 0.9f, 0))}, {"radius", 0.3}, {"height", 1.8}}}},
+        {{{"type", "CharacterController"},
+          {"fields", {{"center", J(vec3(0, 0.9f, 0))}, {"radius", 0.3}, {"height", 1.8}}}},
          {{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}, {"useGravity", false}}}},
          {{"type", "Ostrane.Runtime.CharacterSystem.Character"},
           {"fields",

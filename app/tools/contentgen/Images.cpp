@@ -55,7 +55,7 @@ float Arc(vec2 p, float r, float width, float fromDeg, float toDeg) {
 
 struct Image {
     int w, h;
-    std::vector<uint8_t> rgba;  // rows top first, as PNG stores them
+    std::vector<uint8_t> rgba; // rows top first, as PNG stores them
 };
 
 float Coverage(float d) { return glm::clamp(0.5f - d, 0.0f, 1.0f); }
@@ -68,7 +68,7 @@ Image Render(int w, int h, const std::function<float(vec2)>& sdf, float outline 
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             vec4 acc(0);
-            for (int sy = 0; sy < 3; ++sy)  // 3 x 3 supersampling
+            for (int sy = 0; sy < 3; ++sy) // 3 x 3 supersampling
                 for (int sx = 0; sx < 3; ++sx) {
                     vec2 p((x + (sx + 0.5f) / 3) - w * 0.5f, (h - y - 1 + (sy + 0.5f) / 3) - h * 0.5f);
                     float d = sdf(p);
@@ -119,15 +119,18 @@ void Sprite(const std::string& name, const Image& img, float border = 0) {
 
 // An icon: white shape with a dark rim, so it reads on light and dark backgrounds.
 Image Icon(const std::function<float(vec2)>& sdf) {
-    return Render(128, 128, [&](vec2 p) { return sdf(p) - 5; }, 5);
+    return Render(
+        128, 128, [&](vec2 p) { return sdf(p) - 5; }, 5);
 }
 
 } // namespace
 
 void WriteInterfaceImages() {
     // Buttons and panels: a rounded rectangle, nine-sliced; the button has a darker lip at the bottom.
-    Sprite("Button", Render(96, 96, [](vec2 p) { return Box(p, vec2(46), 30); }, 0, {},
-                            [](vec2 p) { return p.y < -34 ? 0.78f : 1.0f; }),
+    Sprite("Button",
+           Render(
+               96, 96, [](vec2 p) { return Box(p, vec2(46), 30); }, 0, {},
+               [](vec2 p) { return p.y < -34 ? 0.78f : 1.0f; }),
            36);
     Sprite("Panel", Render(96, 96, [](vec2 p) { return Box(p, vec2(46), 26); }), 32);
     Sprite("PanelOutline", Render(96, 96, [](vec2 p) { return std::abs(Box(p, vec2(44), 26)) - 2.5f; }), 32);
@@ -150,7 +153,7 @@ void WriteInterfaceImages() {
                // Arrow head at the arc's end (60 degrees), pointing along the turn.
                vec2 tip(std::cos(kPi / 3) * 32, std::sin(kPi / 3) * 32);
                auto tri = [](vec2 q, vec2 a, vec2 b, vec2 c) {
-                   if ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) < 0) std::swap(b, c);  // make it CCW
+                   if ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) < 0) std::swap(b, c); // make it CCW
                    auto edge = [&](vec2 e0, vec2 e1) {
                        vec2 n = glm::normalize(vec2(e1.y - e0.y, e0.x - e1.x));
                        return glm::dot(q - e0, n);
@@ -166,15 +169,13 @@ void WriteInterfaceImages() {
     Sprite("Hand", Icon([](vec2 p) {
                float palm = Box(p - vec2(2, -22), vec2(22, 20), 12);
                float finger = Segment(p, vec2(-12, -4), vec2(-12, 40), 8);
-               float fingers = Union(Segment(p, vec2(2, -8), vec2(2, 6), 8),
-                                     Union(Segment(p, vec2(15, -10), vec2(15, 3), 7.5f),
-                                           Segment(p, vec2(27, -14), vec2(27, -2), 7)));
+               float fingers = Union(
+                   Segment(p, vec2(2, -8), vec2(2, 6), 8),
+                   Union(Segment(p, vec2(15, -10), vec2(15, 3), 7.5f), Segment(p, vec2(27, -14), vec2(27, -2), 7)));
                float thumb = Segment(p, vec2(-22, -22), vec2(-34, -6), 7.5f);
                return Union(Union(palm, finger), Union(fingers, thumb));
            }));
-    Sprite("Tap", Render(128, 128, [](vec2 p) {
-               return Union(std::abs(Circle(p, 52)) - 5, Circle(p, 30));
-           }));
+    Sprite("Tap", Render(128, 128, [](vec2 p) { return Union(std::abs(Circle(p, 52)) - 5, Circle(p, 30)); }));
     WriteSprite("WhiteSquare", "", 4, 4);
 
     // Particles: a soft disc (alpha falls off smoothly) and confetti pieces.

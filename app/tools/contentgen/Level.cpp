@@ -21,7 +21,7 @@ void FloorTile() {
     Faces(f, Hex("#eef3fa"), Hex("#c3cfe2"), Hex("#9fb0c8"));
     m.Box(vec3(0, -0.2f, 0), vec3(4, 0.4f, 4), f);
     m.color = Hex("#e1e9f5");
-    for (int i = 0; i < 2; ++i)  // two darker squares of a 2 x 2 checker, just above the top
+    for (int i = 0; i < 2; ++i) // two darker squares of a 2 x 2 checker, just above the top
         for (int k = 0; k < 2; ++k)
             if ((i + k) % 2 == 0) {
                 float x = -2 + i * 2, z = -2 + k * 2;
@@ -37,12 +37,12 @@ void Road() {
     Faces(f, Hex("#8c95ab"), Hex("#6f7890"), Hex("#5b6378"));
     m.Box(vec3(0, -0.2f, 0), vec3(6, 0.4f, 10), f);
     m.color = Hex("#ffffff");
-    for (int i = 0; i < 4; ++i) {  // dashed centre line
+    for (int i = 0; i < 4; ++i) { // dashed centre line
         float z = -5 + 0.65f + i * 2.5f;
         m.Quad(vec3(-0.08f, 0.004f, z), vec3(-0.08f, 0.004f, z + 1.2f), vec3(0.08f, 0.004f, z + 1.2f),
                vec3(0.08f, 0.004f, z));
     }
-    for (int side = -1; side <= 1; side += 2)  // kerbs: red and white blocks
+    for (int side = -1; side <= 1; side += 2) // kerbs: red and white blocks
         for (int i = 0; i < 10; ++i) {
             vec4 k[6];
             vec4 c = i % 2 ? Hex("#ff5a5f") : Hex("#ffffff");
@@ -72,7 +72,7 @@ void Ramp() {
     m.Triangle(vec3(w, 0, -l), vec3(w, h, l), vec3(w, 0, l));
     m.Triangle(vec3(-w, 0, -l), vec3(-w, 0, l), vec3(-w, h, l));
     m.Quad(vec3(-w, 0, l), vec3(w, 0, l), vec3(w, h, l), vec3(-w, h, l));
-    m.color = stripe;  // chevrons up the slope
+    m.color = stripe; // chevrons up the slope
     for (int i = 0; i < 3; ++i) {
         float z0 = -1.4f + i * 1.2f, z1 = z0 + 0.35f;
         auto y = [&](float z) { return (z + l) / (2 * l) * h + 0.004f; };
@@ -119,7 +119,7 @@ void Barrel() {
     m.color = lid;
     m.Lathe(vec3(0), vec3(0, 1, 0), {{1.08f, 0.38f}, {1.1f, 0.3f}, {1.1f, 0}}, seg, true);
     m.Lathe(vec3(0), vec3(0, 1, 0), {{0, 0}, {0, 0.38f}}, seg, true);
-    m.color = Hex("#2b2b33");  // a flame mark on the band, front and back
+    m.color = Hex("#2b2b33"); // a flame mark on the band, front and back
     for (int s = -1; s <= 1; s += 2) {
         float z = s * 0.437f;
         m.Triangle(vec3(-0.08f, 0.44f, z), vec3(0.08f, 0.44f, z), vec3(0, 0.64f, z));
@@ -141,7 +141,7 @@ void FinishGate() {
     MeshBuilder m("FinishGate");
     vec4 white = Hex("#ffffff"), pink = Hex("#ff5fa2"), dark = Hex("#2e2a3a");
     for (int s = -1; s <= 1; s += 2)
-        for (int i = 0; i < 6; ++i) {  // striped posts
+        for (int i = 0; i < 6; ++i) { // striped posts
             vec4 f[6];
             vec4 c = i % 2 ? pink : white;
             Faces(f, c, c, c);
@@ -171,8 +171,8 @@ void Propeller() {
     m.Sphere(vec3(0, 0, 0.15f), 0.14f, 10, 5);
     m.color = Hex("#ffd23f");
     for (int i = 0; i < 3; ++i) {
-        m.transform = glm::rotate(glm::mat4(1), 2 * kPi * i / 3, vec3(0, 0, 1)) *
-                      glm::rotate(glm::mat4(1), 0.35f, vec3(0, 1, 0));
+        m.transform =
+            glm::rotate(glm::mat4(1), 2 * kPi * i / 3, vec3(0, 0, 1)) * glm::rotate(glm::mat4(1), 0.35f, vec3(0, 1, 0));
         m.Box(vec3(0, 0.8f, 0), vec3(0.34f, 1.3f, 0.05f));
     }
     m.transform = glm::mat4(1);
@@ -252,7 +252,7 @@ void Ground() {
 }
 
 void Materials() {
-    WriteMaterial("Level", vec4(1));  // for vertex-coloured level pieces
+    WriteMaterial("Level", vec4(1)); // for vertex-coloured level pieces
     WriteMaterial("Grass", Hex("#93dd7f"));
     WriteMaterial("BlockPink", Hex("#ff8fb1"));
     WriteMaterial("BlockYellow", Hex("#ffd35c"));

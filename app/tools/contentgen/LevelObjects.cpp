@@ -18,8 +18,9 @@ Json Component(const std::string& type, Json fields = Json::object()) {
 }
 
 Json Mesh(const std::string& mesh, const std::string& material) {
-    return Json::array({Component("MeshFilter", {{"mesh", "meshes/" + mesh + ".mesh.json"}}),
-                        Component("MeshRenderer", {{"materials", Json::array({"materials/" + material + ".material.json"})}})});
+    return Json::array(
+        {Component("MeshFilter", {{"mesh", "meshes/" + mesh + ".mesh.json"}}),
+         Component("MeshRenderer", {{"materials", Json::array({"materials/" + material + ".material.json"})}})});
 }
 
 Json Node(int id, const std::string& name, vec3 position, Json components = Json::array()) {
@@ -47,7 +48,8 @@ Json Curve(std::initializer_list<vec2> keys) {
     return {{"keys", k}};
 }
 
-Json Gradient(std::initializer_list<std::pair<const char*, float>> colors, std::initializer_list<vec2> alphas = {{1, 0}}) {
+Json Gradient(std::initializer_list<std::pair<const char*, float>> colors,
+              std::initializer_list<vec2> alphas = {{1, 0}}) {
     Json c = Json::array(), a = Json::array();
     for (auto [hex, t] : colors) c.push_back({{"color", hex}, {"time", R(t)}});
     for (vec2 p : alphas) a.push_back({{"alpha", R(p.x)}, {"time", R(p.y)}});
@@ -59,7 +61,7 @@ Json Gradient(std::initializer_list<std::pair<const char*, float>> colors, std::
 
 struct Image {
     int w, h;
-    std::vector<uint8_t> rgba;  // rows top first
+    std::vector<uint8_t> rgba; // rows top first
     void Set(int x, int y, vec4 c) {
         uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
         for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(std::lround(glm::clamp(c[i], 0.0f, 1.0f) * 255));
@@ -91,14 +93,17 @@ Image Backdrop(vec3 zenith, vec3 horizon, vec3 farHills, vec3 nearHills, bool sk
         seed = seed * 1664525u + 1013904223u;
         return static_cast<float>(seed >> 8) / 16777216.0f;
     };
-    struct Cloud { vec2 c; float r; };
+    struct Cloud {
+        vec2 c;
+        float r;
+    };
     std::vector<Cloud> clouds;
     for (int i = 0; i < 7; ++i) clouds.push_back({{rnd() * w, h * (0.55f + 0.4f * rnd())}, 14 + 18 * rnd()});
     std::vector<float> towers;
     for (int i = 0; i < 24; ++i) towers.push_back(0.36f + 0.1f * rnd());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const float v = 1.0f - static_cast<float>(y) / (h - 1);  // 0 at the bottom, 1 at the top
+            const float v = 1.0f - static_cast<float>(y) / (h - 1); // 0 at the bottom, 1 at the top
             vec3 c = glm::mix(horizon, zenith, glm::smoothstep(0.3f, 1.0f, v));
             for (const Cloud& cl : clouds) {
                 float d = glm::length((vec2(x, h - 1 - y) - cl.c) * vec2(0.45f, 1.0f)) / cl.r;
@@ -128,7 +133,7 @@ Image Coin() {
             float a = glm::clamp((1 - d) * 24, 0.0f, 1.0f);
             vec3 gold(1.0f, 0.82f, 0.25f), rim(0.85f, 0.58f, 0.12f), shine(1.0f, 0.95f, 0.7f);
             vec3 c = d > 0.78f ? rim : glm::mix(gold, shine, glm::clamp((p.y + p.x) / s, 0.0f, 1.0f));
-            if (std::abs(p.x) < 3 && std::abs(p.y) < 12) c = rim;  // the mark across the face
+            if (std::abs(p.x) < 3 && std::abs(p.y) < 12) c = rim; // the mark across the face
             img.Set(x, y, vec4(c, a));
         }
     return img;
@@ -167,33 +172,34 @@ void WoodBarrelMesh() {
 Json PulsingRing(int id, const std::string& name, float size, const char* from, const char* to) {
     Json ring = Node(id, name, vec3(0, 0.03f, 0), Mesh("Ring", "FinishMarker"));
     ring["scale"] = R(size);
-    ring["components"].push_back(Component(
-        "Ostrane.Runtime.PropsSystem.TargetIndicator",
-        {{"renderer", {{"ref", id}}},
-         {"targetTransform", {{"ref", id}}},
-         {"scale", Curve({{0, size * 0.85f}, {0.5f, size * 1.1f}, {1, size * 0.85f}})},
-         {"gradient", Gradient({{from, 0}, {to, 0.5f}, {from, 1}}, {{0.9f, 0}, {0.35f, 0.5f}, {0.9f, 1}})},
-         {"loopDuration", 1.2},
-         {"colorName", "_BaseColor"}}));
+    ring["components"].push_back(
+        Component("Ostrane.Runtime.PropsSystem.TargetIndicator",
+                  {{"renderer", {{"ref", id}}},
+                   {"targetTransform", {{"ref", id}}},
+                   {"scale", Curve({{0, size * 0.85f}, {0.5f, size * 1.1f}, {1, size * 0.85f}})},
+                   {"gradient", Gradient({{from, 0}, {to, 0.5f}, {from, 1}}, {{0.9f, 0}, {0.35f, 0.5f}, {0.9f, 1}})},
+                   {"loopDuration", 1.2},
+                   {"colorName", "_BaseColor"}}));
     return ring;
 }
 
 void LevelObjectTemplates() {
     // The finish: the first crowd member within 3.5 m of its centre wins the level.
-    Json finish = Node(1, "Finish", vec3(0), Json::array({Component("Ostrane.Runtime.LevelSystem.FinishTrigger",
-                                                                    {{"radius", 3.5}, {"playerMask", {"Player"}}})}));
+    Json finish = Node(1, "Finish", vec3(0),
+                       Json::array({Component("Ostrane.Runtime.LevelSystem.FinishTrigger",
+                                              {{"radius", 3.5}, {"playerMask", {"Player"}}})}));
     finish["children"] = Json::array({Node(2, "FinishZone", vec3(0), Mesh("FinishZone", "Level")),
                                       Node(3, "FinishGate", vec3(0), Mesh("FinishGate", "Level")),
                                       PulsingRing(4, "FinishRing", 3.2f, "#ffffff", "#ffd23f")});
     Template("Finish", finish);
 
     // A turn: a volume across the road and its verges; the angle is the heading it gives.
-    Template("TurnTrigger",
-             Node(1, "TurnTrigger", vec3(0),
-                  Json::array({Component("BoxCollider", {{"isTrigger", true}, {"size", J(vec3(12, 3, 1.5f))},
-                                                         {"center", J(vec3(0, 1.5f, 0))}}),
-                               Component("Ostrane.Runtime.LevelSystem.PlayerRotationTrigger",
-                                         {{"angle", 90}, {"collider", {{"ref", 1}}}})})));
+    Template("TurnTrigger", Node(1, "TurnTrigger", vec3(0),
+                                 Json::array({Component("BoxCollider", {{"isTrigger", true},
+                                                                        {"size", J(vec3(12, 3, 1.5f))},
+                                                                        {"center", J(vec3(0, 1.5f, 0))}}),
+                                              Component("Ostrane.Runtime.LevelSystem.PlayerRotationTrigger",
+                                                        {{"angle", 90}, {"collider", {{"ref", 1}}}})})));
 
     // Rigid props the fields move: a crate to push around and a barrel that floats.
     Json crate = Node(1, "LooseCrate", vec3(0),
@@ -202,18 +208,21 @@ void LevelObjectTemplates() {
                               Component("Rigidbody", {{"mass", 2}, {"drag", 0.3}})}));
     crate["layer"] = "Props";
     Template("LooseCrate", crate);
-    Json barrel = Node(1, "FloatingBarrel", vec3(0),
-                       Append(Mesh("WoodBarrel", "Level"),
-                              {Component("BoxCollider", {{"size", J(vec3(0.8f, 1.1f, 0.8f))}, {"center", J(vec3(0, 0.55f, 0))}}),
-                               Component("Rigidbody", {{"mass", 1}, {"drag", 0.4}})}));
+    Json barrel =
+        Node(1, "FloatingBarrel", vec3(0),
+             Append(Mesh("WoodBarrel", "Level"),
+                    {Component("BoxCollider", {{"size", J(vec3(0.8f, 1.1f, 0.8f))}, {"center", J(vec3(0, 0.55f, 0))}}),
+                     Component("Rigidbody", {{"mass", 1}, {"drag", 0.4}})}));
     barrel["layer"] = "Props";
     Template("FloatingBarrel", barrel);
 
     // A force field: a pulsing ring on the ground and a volume over it pulling props to its middle.
-    Json force = Node(1, "ForceField", vec3(0),
-                      Json::array({Component("BoxCollider", {{"isTrigger", true}, {"size", J(vec3(4.4f, 3, 4.4f))},
-                                                             {"center", J(vec3(0, 1.5f, 0))}}),
-                                   Component("ForceField", {{"_force", 6}})}));
+    Json force =
+        Node(1, "ForceField", vec3(0),
+             Json::array(
+                 {Component("BoxCollider",
+                            {{"isTrigger", true}, {"size", J(vec3(4.4f, 3, 4.4f))}, {"center", J(vec3(0, 1.5f, 0))}}),
+                  Component("ForceField", {{"_force", 6}})}));
     force["layer"] = "Fields";
     force["children"] = Json::array({PulsingRing(2, "FieldRing", 2.2f, "#7fdcff", "#3d7bff")});
     Template("ForceField", force);
@@ -221,10 +230,11 @@ void LevelObjectTemplates() {
     // A buoyancy field: a pool of water whose column lifts what falls in, and lets it sink again.
     Json pool = Node(2, "Water", vec3(0, 0.02f, 0), Mesh("Block", "Water"));
     pool["scale"] = J(vec3(3, 0.06f, 3));
-    Json buoyancy = Node(1, "BuoyancyField", vec3(0),
-                         Json::array({Component("BoxCollider", {{"isTrigger", true}, {"size", J(vec3(3, 3.2f, 3))},
-                                                                {"center", J(vec3(0, 1.6f, 0))}}),
-                                      Component("BuoyancyFIeld", {{"_buoyancyForce", -6}})}));
+    Json buoyancy = Node(
+        1, "BuoyancyField", vec3(0),
+        Json::array({Component("BoxCollider",
+                               {{"isTrigger", true}, {"size", J(vec3(3, 3.2f, 3))}, {"center", J(vec3(0, 1.6f, 0))}}),
+                     Component("BuoyancyFIeld", {{"_buoyancyForce", -6}})}));
     buoyancy["layer"] = "Fields";
     buoyancy["children"] = Json::array({pool});
     Template("BuoyancyField", buoyancy);
@@ -235,10 +245,10 @@ void LevelObjectTemplates() {
                                                                Obstacle(vec3(0.6f, 1.2f, 0.6f), vec3(0, 0.6f, 0))})));
     Json post = Node(1, "PropellerPost", vec3(0), Mesh("Block", "BlockWhite"));
     post["scale"] = J(vec3(0.4f, 3.2f, 0.4f));
-    Json blades = Node(3, "Propeller", vec3(0, 3.2f, -0.3f),
-                       Append(Mesh("Propeller", "Level"),
-                              {Component("Ostrane.Runtime.PropsSystem.PropellerController",
-                                         {{"angularSpeed", 240}, {"axis", J(vec3(0, 0, 1))}})}));
+    Json blades =
+        Node(3, "Propeller", vec3(0, 3.2f, -0.3f),
+             Append(Mesh("Propeller", "Level"), {Component("Ostrane.Runtime.PropsSystem.PropellerController",
+                                                           {{"angularSpeed", 240}, {"axis", J(vec3(0, 0, 1))}})}));
     Json propeller = Node(2, "PropellerMast", vec3(0));
     propeller["children"] = Json::array({post, blades});
     Template("Propeller", propeller);
@@ -263,7 +273,9 @@ void LevelObjectTemplates() {
 // Pooled effect templates: one VFX each, its particle system also the paintable one where the
 // pool's colour should show.
 
-Json Burst(int count) { return Json::array({{{"time", 0}, {"count", {{"constantMin", count}, {"constantMax", count}}}}}); }
+Json Burst(int count) {
+    return Json::array({{{"time", 0}, {"count", {{"constantMin", count}, {"constantMax", count}}}}});
+}
 Json Range(float a, float b) { return {{"mode", "TwoConstants"}, {"constantMin", R(a)}, {"constantMax", R(b)}}; }
 
 /// An effect of one particle system; `rate` 0 emits everything in one burst at the start.
@@ -299,38 +311,60 @@ Json Fade() {
 void EffectTemplates() {
     const std::string glow = "materials/ParticleGlow.material.json", soft = "materials/ParticleSoft.material.json";
     // Recruit puff: a ring of soft discs in the pool's colour around a new member.
-    Template("VFX_PlusOne",
-             Effect("VFX_PlusOne", "plusOne", 1.0f, true, "Default",
-                    {{"duration", 0.3}, {"startLifetime", Range(0.5f, 0.8f)}, {"startSpeed", Range(2, 3.5f)},
-                     {"startSize", Range(0.5f, 0.85f)}, {"gravityModifier", -0.2}, {"simulationSpace", "World"},
-                     {"maxParticles", 28}},
-                    {{"shape", "Hemisphere"}, {"radius", 0.5}}, Fade(), soft));
-    Template("VFX_Spray",
-             Effect("VFX_Spray", "spray", 0.8f, true, "Default",
-                    {{"duration", 0.2}, {"startLifetime", Range(0.3f, 0.5f)}, {"startSpeed", Range(5, 8)},
-                     {"startSize", Range(0.12f, 0.22f)}, {"gravityModifier", 0.8}, {"simulationSpace", "World"},
-                     {"maxParticles", 30}},
-                    {{"shape", "Cone"}, {"angle", 30}, {"radius", 0.1}}, Fade(), soft));
+    Template("VFX_PlusOne", Effect("VFX_PlusOne", "plusOne", 1.0f, true, "Default",
+                                   {{"duration", 0.3},
+                                    {"startLifetime", Range(0.5f, 0.8f)},
+                                    {"startSpeed", Range(2, 3.5f)},
+                                    {"startSize", Range(0.5f, 0.85f)},
+                                    {"gravityModifier", -0.2},
+                                    {"simulationSpace", "World"},
+                                    {"maxParticles", 28}},
+                                   {{"shape", "Hemisphere"}, {"radius", 0.5}}, Fade(), soft));
+    Template("VFX_Spray", Effect("VFX_Spray", "spray", 0.8f, true, "Default",
+                                 {{"duration", 0.2},
+                                  {"startLifetime", Range(0.3f, 0.5f)},
+                                  {"startSpeed", Range(5, 8)},
+                                  {"startSize", Range(0.12f, 0.22f)},
+                                  {"gravityModifier", 0.8},
+                                  {"simulationSpace", "World"},
+                                  {"maxParticles", 30}},
+                                 {{"shape", "Cone"}, {"angle", 30}, {"radius", 0.1}}, Fade(), soft));
     Template("VFX_Hair",
              Effect("VFX_Hair", "hair", 0.8f, true, "Default",
-                    {{"duration", 0.2}, {"startLifetime", Range(0.4f, 0.7f)}, {"startSpeed", Range(1.5f, 3)},
-                     {"startSize", Range(0.1f, 0.18f)}, {"startRotation", Range(0, 360)}, {"gravityModifier", 0.4},
-                     {"simulationSpace", "World"}, {"maxParticles", 20}},
+                    {{"duration", 0.2},
+                     {"startLifetime", Range(0.4f, 0.7f)},
+                     {"startSpeed", Range(1.5f, 3)},
+                     {"startSize", Range(0.1f, 0.18f)},
+                     {"startRotation", Range(0, 360)},
+                     {"gravityModifier", 0.4},
+                     {"simulationSpace", "World"},
+                     {"maxParticles", 20}},
                     {{"shape", "Sphere"}, {"radius", 0.3}}, Fade(), "materials/ConfettiStrip.material.json"));
     // The win screen's coins, seen by the result camera: a shower from above and a spray upwards.
-    Template("VFX_CoinShower",
-             Effect("VFX_CoinShower", "coinShower", 4.0f, false, "Effects",
-                    {{"duration", 1.4}, {"startLifetime", Range(2.2f, 2.6f)}, {"startSpeed", Range(0.2f, 1)},
-                     {"startSize", Range(0.3f, 0.45f)}, {"startRotation", Range(0, 360)}, {"gravityModifier", 0.5},
-                     {"simulationSpace", "World"}, {"maxParticles", 90}},
-                    {{"shape", "Box"}, {"boxSize", J(vec3(11, 0.5f, 2))}},
-                    {{"colorEnabled", true},
-                     {"color", {{"mode", "Gradient"}, {"gradientMax", Gradient({{"#ffffff", 0}}, {{1, 0}, {1, 0.8f}, {0, 1}})}}}},
-                    "materials/Coin.material.json", 60));
+    Template(
+        "VFX_CoinShower",
+        Effect("VFX_CoinShower", "coinShower", 4.0f, false, "Effects",
+               {{"duration", 1.4},
+                {"startLifetime", Range(2.2f, 2.6f)},
+                {"startSpeed", Range(0.2f, 1)},
+                {"startSize", Range(0.3f, 0.45f)},
+                {"startRotation", Range(0, 360)},
+                {"gravityModifier", 0.5},
+                {"simulationSpace", "World"},
+                {"maxParticles", 90}},
+               {{"shape", "Box"}, {"boxSize", J(vec3(11, 0.5f, 2))}},
+               {{"colorEnabled", true},
+                {"color",
+                 {{"mode", "Gradient"}, {"gradientMax", Gradient({{"#ffffff", 0}}, {{1, 0}, {1, 0.8f}, {0, 1}})}}}},
+               "materials/Coin.material.json", 60));
     Template("VFX_FlyingCoins",
              Effect("VFX_FlyingCoins", "flyingCoins", 1.6f, false, "Effects",
-                    {{"duration", 0.3}, {"startLifetime", Range(0.9f, 1.3f)}, {"startSpeed", Range(6, 9)},
-                     {"startSize", Range(0.35f, 0.55f)}, {"gravityModifier", 0.9}, {"simulationSpace", "World"},
+                    {{"duration", 0.3},
+                     {"startLifetime", Range(0.9f, 1.3f)},
+                     {"startSpeed", Range(6, 9)},
+                     {"startSize", Range(0.35f, 0.55f)},
+                     {"gravityModifier", 0.9},
+                     {"simulationSpace", "World"},
                      {"maxParticles", 24}},
                     {{"shape", "Cone"}, {"angle", 25}, {"radius", 0.3}}, Fade(), "materials/Coin.material.json"));
 }
@@ -355,15 +389,16 @@ Json TurnTrigger(int id, vec3 position, float yaw, float angle) {
 Json PaintedCrate(int id, vec3 position, float yaw, vec4 body, vec4 planks) {
     return Place(id, "PaintedCrate", position, yaw,
                  Json::array({{{"component", "Ostrane.Runtime.MeshUtility.VertexStreamsRecolorable"},
-                               {"fields", {{"colors", Json::array({{{"name", "boards"}, {"baseColor", J(body)}},
-                                                                   {{"name", "planks"}, {"baseColor", J(planks)}}})}}}}}));
+                               {"fields",
+                                {{"colors", Json::array({{{"name", "boards"}, {"baseColor", J(body)}},
+                                                         {{"name", "planks"}, {"baseColor", J(planks)}}})}}}}}));
 }
 
 void WriteLevelObjects() {
     WriteSpriteImage("Backdrop", Backdrop(vec3(0.36f, 0.62f, 0.95f), vec3(0.78f, 0.9f, 1.0f), vec3(0.55f, 0.74f, 0.86f),
                                           vec3(0.45f, 0.72f, 0.5f), false, 5u));
-    WriteSpriteImage("BackdropTrain", Backdrop(vec3(0.3f, 0.22f, 0.5f), vec3(1.0f, 0.66f, 0.45f), vec3(0.55f, 0.4f, 0.55f),
-                                               vec3(0.36f, 0.3f, 0.42f), true, 9u));
+    WriteSpriteImage("BackdropTrain", Backdrop(vec3(0.3f, 0.22f, 0.5f), vec3(1.0f, 0.66f, 0.45f),
+                                               vec3(0.55f, 0.4f, 0.55f), vec3(0.36f, 0.3f, 0.42f), true, 9u));
     WriteSpriteImage("Coin", Coin());
     MaterialSpec coin;
     coin.shader = "Particle";

@@ -43,9 +43,8 @@ Json MeshObject(const std::string& name, const std::string& mesh, const std::str
                 vec3 rotation = vec3(0), Json scale = nullptr) {
     Json o = Object(name, position, rotation, scale);
     o["components"].push_back({{"type", "MeshFilter"}, {"fields", {{"mesh", "meshes/" + mesh + ".mesh.json"}}}});
-    o["components"].push_back(
-        {{"type", "MeshRenderer"},
-         {"fields", {{"materials", Json::array({"materials/" + material + ".material.json"})}}}});
+    o["components"].push_back({{"type", "MeshRenderer"},
+                               {"fields", {{"materials", Json::array({"materials/" + material + ".material.json"})}}}});
     return o;
 }
 
@@ -58,14 +57,14 @@ Json& Obstacle(Json& o, vec3 size, vec3 center) {
 
 struct LevelPlan {
     int number;
-    float length;        // metres from the start line to the finish gate
+    float length; // metres from the start line to the finish gate
     uint32_t seed;
     const char* blockMaterial;
-    int wallEvery;       // a wall narrows the road every n-th obstacle row (0: none)
+    int wallEvery; // a wall narrows the road every n-th obstacle row (0: none)
     int rotators;
     int propellers;
-    std::vector<std::pair<float, float>> turns;  // after the straight road: (heading in degrees, metres) per leg
-    bool train = false;  // a train level: its own backdrop and a longer view
+    std::vector<std::pair<float, float>> turns; // after the straight road: (heading in degrees, metres) per leg
+    bool train = false;                         // a train level: its own backdrop and a longer view
 };
 
 // Where along the straight road the force field stands, as a share of its length.
@@ -88,8 +87,9 @@ Json Route(const LevelPlan& plan, Json& props) {
         props.push_back(TurnTrigger(g_id++, corner + Heading(heading) * 1.5f, heading, yaw));
         props.push_back(Place(g_id++, "TargetMarker", corner + vec3(0, 0.01f, 0)));
         Json leg = Object("Leg", corner, vec3(0, yaw, 0));
-        leg["components"].push_back({{"type", "NavWalkable"},
-                                     {"fields", {{"size", J(vec3(12, 0.2f, length + 12))}, {"center", J(vec3(0, -0.1f, length / 2))}}}});
+        leg["components"].push_back(
+            {{"type", "NavWalkable"},
+             {"fields", {{"size", J(vec3(12, 0.2f, length + 12))}, {"center", J(vec3(0, -0.1f, length / 2))}}}});
         Json roads = Json::array();
         for (float d = 5; d < length + 5; d += 10) {
             Json road = MeshObject("Road", "Road", "Level", vec3(0, 0.004f, d));
@@ -147,23 +147,25 @@ void WriteLevel(const LevelPlan& plan) {
     Json root = Object("Level_" + std::to_string(plan.number), vec3(0));
     root.erase("position");
     root["components"] = Json::array({{{"type", "Ostrane.Runtime.LevelSystem.Level"}}, {{"type", "NavMeshSurface"}}});
-    if (plan.train)  // the boot backdrop sits 139 m out, so the longer view keeps it in sight
-        root["components"].push_back({{"type", "Ostrane.Runtime.LevelSystem.TrainLevelAdjuster"},
-                                      {"fields", {{"cameraBackground", "sprites/BackdropTrain.sprite.json"},
-                                                  {"cameraFarClipPlane", 180}}}});
+    if (plan.train) // the boot backdrop sits 139 m out, so the longer view keeps it in sight
+        root["components"].push_back(
+            {{"type", "Ostrane.Runtime.LevelSystem.TrainLevelAdjuster"},
+             {"fields", {{"cameraBackground", "sprites/BackdropTrain.sprite.json"}, {"cameraFarClipPlane", 180}}}});
     objects.push_back(root);
 
     // The ground: one collider under everything, the road as the walkable floor, grass to the horizon.
     Json ground = Object("Ground", vec3(0));
     ground["layer"] = "Ground";
     ground["components"].push_back(
-        {{"type", "BoxCollider"}, {"fields", {{"center", J(vec3(0, -0.1f, L / 2))}, {"size", J(vec3(80, 0.2f, L + 80))}}}});
+        {{"type", "BoxCollider"},
+         {"fields", {{"center", J(vec3(0, -0.1f, L / 2))}, {"size", J(vec3(80, 0.2f, L + 80))}}}});
     ground["components"].push_back(
-        {{"type", "NavWalkable"}, {"fields", {{"size", J(vec3(6, 0.2f, L + 14))}, {"center", J(vec3(0, -0.1f, L / 2 + 1))}}}});
+        {{"type", "NavWalkable"},
+         {"fields", {{"size", J(vec3(6, 0.2f, L + 14))}, {"center", J(vec3(0, -0.1f, L / 2 + 1))}}}});
     Json groundChildren = Json::array();
-    groundChildren.push_back(MeshObject("Grass", "Ground", "Grass", vec3(0, -0.02f, L / 2 - 10),
-                                        vec3(0), J(vec3(1, 1, (L + 80) / 80))));
-    for (float z = -25; z < L + 10; z += 10) {  // from behind the camera
+    groundChildren.push_back(
+        MeshObject("Grass", "Ground", "Grass", vec3(0, -0.02f, L / 2 - 10), vec3(0), J(vec3(1, 1, (L + 80) / 80))));
+    for (float z = -25; z < L + 10; z += 10) { // from behind the camera
         Json road = MeshObject("Road", "Road", "Level", vec3(0, 0, z + 5));
         road["layer"] = "Ground";
         groundChildren.push_back(road);
@@ -192,7 +194,7 @@ void WriteLevel(const LevelPlan& plan) {
         const bool besideWall = !isWall(row) && (isWall(row - 1) || isWall(row + 1));
         if (besideWall) x = wallSide(isWall(row - 1) ? row - 1 : row + 1) * (0.9f + std::abs(x) * 0.5f);
         int kind = isWall(row) ? 4 : dice.Pick(4);
-        if (besideWall && kind == 3) kind = 2;  // the crate-and-barrel pair straddles the middle
+        if (besideWall && kind == 3) kind = 2; // the crate-and-barrel pair straddles the middle
         // The force field's loose crates lie at the road's left edge: rows beside them keep right
         // and hold no wall, so the left lane stays open.
         if (std::abs(z - L * kPullAt) < 6) {
@@ -203,39 +205,44 @@ void WriteLevel(const LevelPlan& plan) {
         // crowd: single pieces stand off the middle, and pairs and clusters keep to one side. (The
         // first level, without walls, keeps its open layout.)
         const bool keepToSide = plan.wallEvery > 0;
-        const float lane = x < 0 ? -1.0f : 1.0f;  // the side the row's pieces keep to
+        const float lane = x < 0 ? -1.0f : 1.0f; // the side the row's pieces keep to
         if (keepToSide && (kind == 0 || kind == 2)) x = lane * (1.5f + std::abs(x) / 4);
         switch (kind) {
-        case 0: {  // a crate, sometimes stacked
+        case 0: { // a crate, sometimes stacked
             Json c = MeshObject("Crate", "Crate", "Level", vec3(x, 0, z), vec3(0, dice.Range(-25, 25), 0));
             list.push_back(Obstacle(c, vec3(1, 1, 1), vec3(0, 0.5f, 0)));
             if (dice.Next() < 0.5f) {
-                Json top = MeshObject("Crate", "Crate", "Level", vec3(x + 0.1f, 1, z + 0.1f), vec3(0, dice.Range(-25, 25), 0));
+                Json top =
+                    MeshObject("Crate", "Crate", "Level", vec3(x + 0.1f, 1, z + 0.1f), vec3(0, dice.Range(-25, 25), 0));
                 list.push_back(top);
             }
             break;
         }
-        case 1:  // barrels in a cluster
-            for (int i = 0; i < 2 + dice.Pick(2); ++i) {  // from the road's edge inward
-                Json b = MeshObject("Barrel", "Barrel", "Level", vec3(keepToSide ? lane * (2.4f - i * 0.8f) : x + i * 0.8f - 0.4f, 0, z + dice.Range(-0.4f, 0.4f)));
+        case 1:                                          // barrels in a cluster
+            for (int i = 0; i < 2 + dice.Pick(2); ++i) { // from the road's edge inward
+                Json b = MeshObject(
+                    "Barrel", "Barrel", "Level",
+                    vec3(keepToSide ? lane * (2.4f - i * 0.8f) : x + i * 0.8f - 0.4f, 0, z + dice.Range(-0.4f, 0.4f)));
                 list.push_back(Obstacle(b, vec3(0.8f, 1.1f, 0.8f), vec3(0, 0.55f, 0)));
             }
             break;
-        case 2: {  // a coloured block
+        case 2: { // a coloured block
             Json b = MeshObject("Block", "Block", plan.blockMaterial, vec3(x, 0, z), vec3(0), R(1.2f));
             list.push_back(Obstacle(b, vec3(1, 1, 1), vec3(0, 0.5f, 0)));
             break;
         }
-        case 3: {  // a crate beside a barrel
-            Json c = MeshObject("Crate", "Crate", "Level", vec3((keepToSide ? lane * 1.4f : -x * 0.5f) - 0.8f, 0, z), vec3(0, 12, 0));
+        case 3: { // a crate beside a barrel
+            Json c = MeshObject("Crate", "Crate", "Level", vec3((keepToSide ? lane * 1.4f : -x * 0.5f) - 0.8f, 0, z),
+                                vec3(0, 12, 0));
             list.push_back(Obstacle(c, vec3(1, 1, 1), vec3(0, 0.5f, 0)));
-            Json b = MeshObject("Barrel", "Barrel", "Level", vec3((keepToSide ? lane * 1.4f : -x * 0.5f) + 0.8f, 0, z + 0.3f));
+            Json b = MeshObject("Barrel", "Barrel", "Level",
+                                vec3((keepToSide ? lane * 1.4f : -x * 0.5f) + 0.8f, 0, z + 0.3f));
             list.push_back(Obstacle(b, vec3(0.8f, 1.1f, 0.8f), vec3(0, 0.55f, 0)));
             break;
         }
-        default: {  // a wall across one side of the road, leaving a gap
+        default: { // a wall across one side of the road, leaving a gap
             float side = row % 2 ? 1.0f : -1.0f;
-            Json w = MeshObject("Wall", "Wall", "Level", vec3(side * 1.8f, 0, z));  // a 2.8 m gap
+            Json w = MeshObject("Wall", "Wall", "Level", vec3(side * 1.8f, 0, z)); // a 2.8 m gap
             list.push_back(Obstacle(w, vec3(4, 1.1f, 0.5f), vec3(0, 0.55f, 0)));
             break;
         }
@@ -249,7 +256,8 @@ void WriteLevel(const LevelPlan& plan) {
         const float wanted = L * (i + 1) / (plan.rotators + 1) + 4;
         size_t gap = 0;
         for (size_t k = 0; k + 1 < rows.size(); ++k)
-            if (std::abs((rows[k] + rows[k + 1]) / 2 - wanted) < std::abs((rows[gap] + rows[gap + 1]) / 2 - wanted)) gap = k;
+            if (std::abs((rows[k] + rows[k + 1]) / 2 - wanted) < std::abs((rows[gap] + rows[gap + 1]) / 2 - wanted))
+                gap = k;
         const float z = rows.size() > 1 ? (rows[gap] + rows[gap + 1]) / 2 : wanted;
         rotatorGaps.push_back(z);
         list.push_back(Place(g_id++, "Rotator", vec3(0, 0, z), dice.Range(0, 90)));
@@ -268,8 +276,9 @@ void WriteLevel(const LevelPlan& plan) {
     for (float z = -4; z < L + 20; z += dice.Range(3.0f, 4.5f))
         for (int side = -1; side <= 1; side += 2)
             if (dice.Next() < 0.7f) {
-                Json tree = MeshObject("Tree", "Tree", "Level", vec3(side * dice.Range(7.2f, 10.5f), 0, z + dice.Range(-1, 1)),
-                                       vec3(0, dice.Range(0, 360), 0), R(dice.Range(0.9f, 1.3f)));
+                Json tree =
+                    MeshObject("Tree", "Tree", "Level", vec3(side * dice.Range(7.2f, 10.5f), 0, z + dice.Range(-1, 1)),
+                               vec3(0, dice.Range(0, 360), 0), R(dice.Range(0.9f, 1.3f)));
                 const vec3 at(tree["position"][0].get<float>(), 0, tree["position"][2].get<float>());
                 if (!OnLegs(plan, at)) list.push_back(tree);
             }
@@ -301,7 +310,7 @@ void WriteLevel(const LevelPlan& plan) {
     Json people = Object("Bystanders", vec3(0));
     people.erase("position");
     Json waiting = Json::array();
-    waiting.push_back(Bystander(g_id++, vec3(0.6f, 0, 6.5f), 180));  // on the way: the first recruit comes free
+    waiting.push_back(Bystander(g_id++, vec3(0.6f, 0, 6.5f), 180)); // on the way: the first recruit comes free
     for (size_t i = 0; i + 1 < rows.size(); ++i) {
         const float z = (rows[i] + rows[i + 1]) / 2, x = i % 2 ? 1.4f : -1.4f;
         if (std::find(rotatorGaps.begin(), rotatorGaps.end(), z) != rotatorGaps.end()) continue;
@@ -342,8 +351,8 @@ void WriteLevelScenes() {
         levels.push_back({{"type", "Pelkor.Core.Levels.LevelsSetting"},
                           {"fields", {{"sceneName", "Level_" + std::to_string(plan.number)}}}});
     }
-    WriteJson("data/Levels.json",
-              {{"type", "Pelkor.Core.Levels.LevelsData"}, {"fields", {{"loopOffset", kLoopOffset}, {"_levels", levels}}}});
+    WriteJson("data/Levels.json", {{"type", "Pelkor.Core.Levels.LevelsData"},
+                                   {"fields", {{"loopOffset", kLoopOffset}, {"_levels", levels}}}});
 }
 
 } // namespace contentgen

@@ -94,14 +94,16 @@ void WriteMenuArt() {
             return Raised(CircleAt(x, y, R / 2, R / 2, R / 2 - 2), CircleAt(x, y, R / 2, R / 2 + lip, R / 2 - 2));
         });
     }
-    Save("pill_flat", 360, 110, [](float x, float y) { return White(Coverage(RoundRect(x, y, 180, 55, 178, 53, 53))); });
+    Save("pill_flat", 360, 110,
+         [](float x, float y) { return White(Coverage(RoundRect(x, y, 180, 55, 178, 53, 53))); });
     Save("card", 460, 520, [](float x, float y) { return White(Coverage(RoundRect(x, y, 230, 260, 228, 258, 34))); });
     Save("ring", 256, 256, [](float x, float y) {
         float ring = Coverage(std::abs(std::hypot(x - 128, y - 128) - 118) - 6);
         return White(std::max(ring, 0.18f * Coverage(CircleAt(x, y, 128, 128, 118))));
     });
     Save("knob", 128, 128, [](float x, float y) { return White(Coverage(CircleAt(x, y, 64, 64, 60))); });
-    Save("tap_ring", 200, 200, [](float x, float y) { return White(Coverage(std::abs(std::hypot(x - 100, y - 100) - 92) - 5)); });
+    Save("tap_ring", 200, 200,
+         [](float x, float y) { return White(Coverage(std::abs(std::hypot(x - 100, y - 100) - 92) - 5)); });
     std::vector<vec2> star;
     for (int i = 0; i < 10; ++i) {
         float r = i % 2 == 0 ? 76.0f : 32.0f, a = (-90.0f + 36.0f * i) * kPi / 180.0f;

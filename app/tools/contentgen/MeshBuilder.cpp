@@ -71,12 +71,18 @@ void MeshBuilder::Box(vec3 c, vec3 size, const vec4 (&faces)[6]) {
     vec3 h = size * 0.5f;
     auto P = [&](float x, float y, float z) { return c + vec3(x * h.x, y * h.y, z * h.z); };
     vec4 keep = color;
-    color = faces[0]; Quad(P(1, -1, -1), P(1, 1, -1), P(1, 1, 1), P(1, -1, 1));
-    color = faces[1]; Quad(P(-1, -1, 1), P(-1, 1, 1), P(-1, 1, -1), P(-1, -1, -1));
-    color = faces[2]; Quad(P(-1, 1, -1), P(-1, 1, 1), P(1, 1, 1), P(1, 1, -1));
-    color = faces[3]; Quad(P(-1, -1, 1), P(-1, -1, -1), P(1, -1, -1), P(1, -1, 1));
-    color = faces[4]; Quad(P(1, -1, 1), P(1, 1, 1), P(-1, 1, 1), P(-1, -1, 1));
-    color = faces[5]; Quad(P(-1, -1, -1), P(-1, 1, -1), P(1, 1, -1), P(1, -1, -1));
+    color = faces[0];
+    Quad(P(1, -1, -1), P(1, 1, -1), P(1, 1, 1), P(1, -1, 1));
+    color = faces[1];
+    Quad(P(-1, -1, 1), P(-1, 1, 1), P(-1, 1, -1), P(-1, -1, -1));
+    color = faces[2];
+    Quad(P(-1, 1, -1), P(-1, 1, 1), P(1, 1, 1), P(1, 1, -1));
+    color = faces[3];
+    Quad(P(-1, -1, 1), P(-1, -1, -1), P(1, -1, -1), P(1, -1, 1));
+    color = faces[4];
+    Quad(P(1, -1, 1), P(1, 1, 1), P(-1, 1, 1), P(-1, -1, 1));
+    color = faces[5];
+    Quad(P(-1, -1, -1), P(-1, 1, -1), P(1, 1, -1), P(1, -1, -1));
     color = keep;
 }
 
@@ -99,9 +105,12 @@ void MeshBuilder::Lathe(vec3 base, vec3 axis, const std::vector<vec2>& profile, 
                 vec3 b = base + axis * profile[i].x + d1 * profile[i].y;
                 vec3 c = base + axis * profile[i + 1].x + d1 * profile[i + 1].y;
                 vec3 d = base + axis * profile[i + 1].x + d0 * profile[i + 1].y;
-                if (profile[i].y < 1e-5f) Triangle(a, c, d);
-                else if (profile[i + 1].y < 1e-5f) Triangle(a, b, c);
-                else Quad(a, b, c, d);
+                if (profile[i].y < 1e-5f)
+                    Triangle(a, c, d);
+                else if (profile[i + 1].y < 1e-5f)
+                    Triangle(a, b, c);
+                else
+                    Quad(a, b, c, d);
             }
         return;
     }
@@ -109,8 +118,8 @@ void MeshBuilder::Lathe(vec3 base, vec3 axis, const std::vector<vec2>& profile, 
     std::vector<uint32_t> idx(static_cast<size_t>(n) * (segments + 1));
     for (int i = 0; i < n; ++i) {
         vec2 prev = profile[std::max(i - 1, 0)], next = profile[std::min(i + 1, n - 1)];
-        vec2 t = next - prev;  // (dh, dr)
-        vec2 pn = glm::length(t) > 0 ? glm::normalize(vec2(-t.y, t.x)) : vec2(0, 1);  // (along axis, outward)
+        vec2 t = next - prev;                                                        // (dh, dr)
+        vec2 pn = glm::length(t) > 0 ? glm::normalize(vec2(-t.y, t.x)) : vec2(0, 1); // (along axis, outward)
         for (int s = 0; s <= segments; ++s) {
             vec3 d = ringDir(s);
             vec3 p = base + axis * profile[i].x + d * profile[i].y;
@@ -131,7 +140,7 @@ void MeshBuilder::Capsule(vec3 a, vec3 b, float ra, float rb, int segments, int 
     vec3 axis = b - a;
     float len = glm::length(axis);
     std::vector<vec2> prof;
-    for (int i = 0; i <= capRings; ++i) {  // bottom cap: from the pole to the equator
+    for (int i = 0; i <= capRings; ++i) { // bottom cap: from the pole to the equator
         float t = kPi * 0.5f * static_cast<float>(i) / capRings;
         prof.push_back({-ra * std::cos(t), ra * std::sin(t)});
     }
@@ -172,12 +181,21 @@ Json MeshBuilder::ToJson() const {
     j["name"] = name_;
     auto flat3 = [](const std::vector<vec3>& v, int d) {
         Json a = Json::array();
-        for (auto& x : v) { a.push_back(R(x.x, d)); a.push_back(R(x.y, d)); a.push_back(R(x.z, d)); }
+        for (auto& x : v) {
+            a.push_back(R(x.x, d));
+            a.push_back(R(x.y, d));
+            a.push_back(R(x.z, d));
+        }
         return a;
     };
     auto flat4 = [](const std::vector<vec4>& v) {
         Json a = Json::array();
-        for (auto& x : v) { a.push_back(R(x.x, 3)); a.push_back(R(x.y, 3)); a.push_back(R(x.z, 3)); a.push_back(R(x.w, 3)); }
+        for (auto& x : v) {
+            a.push_back(R(x.x, 3));
+            a.push_back(R(x.y, 3));
+            a.push_back(R(x.z, 3));
+            a.push_back(R(x.w, 3));
+        }
         return a;
     };
     j["positions"] = flat3(positions_, 4);

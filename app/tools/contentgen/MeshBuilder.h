@@ -12,8 +12,12 @@ namespace contentgen {
 struct Weights {
     int bone[4] = {0, 0, 0, 0};
     float weight[4] = {1, 0, 0, 0};
-    static Weights Rigid(int b) { Weights w; w.bone[0] = b; return w; }
-    static Weights Blend(int a, int b, float t);  ///< (1 - t) of a, t of b
+    static Weights Rigid(int b) {
+        Weights w;
+        w.bone[0] = b;
+        return w;
+    }
+    static Weights Blend(int a, int b, float t); ///< (1 - t) of a, t of b
 };
 
 class MeshBuilder {
@@ -25,7 +29,7 @@ public:
     vec4 color{1, 1, 1, 1};
     vec4 specular{0.25f, 0.25f, 0.25f, 0.35f};
     glm::mat4 transform{1.0f};
-    std::function<Weights(vec3 position)> weights;  ///< set for skinned meshes
+    std::function<Weights(vec3 position)> weights; ///< set for skinned meshes
 
     /// An axis-aligned box (under `transform`), flat shaded.
     void Box(vec3 center, vec3 size);

@@ -11,16 +11,28 @@ namespace contentgen {
 
 struct RigBone {
     const char* name;
-    int parent;     ///< index, -1: under the rig's root object
-    vec3 world;     ///< rest position in the character's space (feet at y = 0, facing +Z)
+    int parent; ///< index, -1: under the rig's root object
+    vec3 world; ///< rest position in the character's space (feet at y = 0, facing +Z)
 };
 
 enum Bone {
-    kHips, kSpine, kChest, kNeck, kHead,
-    kLeftUpperArm, kLeftLowerArm, kLeftHand,
-    kRightUpperArm, kRightLowerArm, kRightHand,
-    kLeftUpperLeg, kLeftLowerLeg, kLeftFoot,
-    kRightUpperLeg, kRightLowerLeg, kRightFoot,
+    kHips,
+    kSpine,
+    kChest,
+    kNeck,
+    kHead,
+    kLeftUpperArm,
+    kLeftLowerArm,
+    kLeftHand,
+    kRightUpperArm,
+    kRightLowerArm,
+    kRightHand,
+    kLeftUpperLeg,
+    kLeftLowerLeg,
+    kLeftFoot,
+    kRightUpperLeg,
+    kRightLowerLeg,
+    kRightFoot,
     kBoneCount
 };
 

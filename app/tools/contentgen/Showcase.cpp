@@ -22,7 +22,8 @@ Json MeshObject(const std::string& name, const std::string& mesh, const std::str
     Json o = Object(name, position, rotation, scale);
     o["components"] = Json::array({
         {{"type", "MeshFilter"}, {"fields", {{"mesh", "meshes/" + mesh + ".mesh.json"}}}},
-        {{"type", "MeshRenderer"}, {"fields", {{"materials", Json::array({"materials/" + material + ".material.json"})}}}},
+        {{"type", "MeshRenderer"},
+         {"fields", {{"materials", Json::array({"materials/" + material + ".material.json"})}}}},
     });
     return o;
 }
@@ -39,12 +40,14 @@ Json Character(const std::string& name, vec3 position, float yaw, const std::str
     o["position"] = J(position);
     if (yaw != 0) o["rotation"] = J(vec3(0, yaw, 0));
     Json overrides = Json::array({
-        {{"path", ""}, {"component", "Animator"},
+        {{"path", ""},
+         {"component", "Animator"},
          {"fields", {{"controller", "animation/showcase/" + pose + ".controller.json"}, {"speed", R(speed)}}}},
-        {{"path", "Body"}, {"component", "SkinnedMeshRenderer"},
-         {"fields", {{"materials", Json::array({"materials/" + body + ".material.json",
-                                                "materials/CharacterSkin.material.json",
-                                                "materials/CharacterDetail.material.json"})}}}},
+        {{"path", "Body"},
+         {"component", "SkinnedMeshRenderer"},
+         {"fields",
+          {{"materials", Json::array({"materials/" + body + ".material.json", "materials/CharacterSkin.material.json",
+                                      "materials/CharacterDetail.material.json"})}}}},
     });
     if (!pistols)
         for (const char* p : kHandPath) overrides.push_back({{"path", p}, {"active", false}});
@@ -67,7 +70,8 @@ void WriteShowcase() {
                                            {"backgroundColor", J(vec4(0.75f, 0.85f, 0.95f, 1))}}}}});
     objects.push_back(camera);
     Json light = Object("Sun", vec3(0, 10, 0), vec3(52, 28, 0));
-    light["components"] = Json::array({{{"type", "Light"}, {"fields", {{"color", J(Hex("#fff4e0"))}, {"intensity", 1.0}}}}});
+    light["components"] =
+        Json::array({{{"type", "Light"}, {"fields", {{"color", J(Hex("#fff4e0"))}, {"intensity", 1.0}}}}});
     objects.push_back(light);
 
     // Ground, road and its sides.
@@ -83,8 +87,8 @@ void WriteShowcase() {
         float z = -2 + i * 6.5f;
         objects.push_back(MeshObject("Tree", "Tree", "Level", vec3(-8.2f + (i % 2) * 0.9f, 0, z), vec3(0, i * 40.0f, 0),
                                      1.1f + 0.15f * (i % 3)));
-        objects.push_back(MeshObject("Tree", "Tree", "Level", vec3(8.4f - (i % 3) * 0.7f, 0, z + 3), vec3(0, i * 55.0f, 0),
-                                     1.0f + 0.2f * ((i + 1) % 3)));
+        objects.push_back(MeshObject("Tree", "Tree", "Level", vec3(8.4f - (i % 3) * 0.7f, 0, z + 3),
+                                     vec3(0, i * 55.0f, 0), 1.0f + 0.2f * ((i + 1) % 3)));
     }
 
     // Obstacles and props.

@@ -19,28 +19,28 @@ enum class RequestKind { None, Play, CrossFade };
 struct StateRequest {
     RequestKind kind = RequestKind::None;
     int state = -1;
-    float time = 0;      ///< Play: normalized start (kDefaultTime: keep a playing state); CrossFade: offset
-    float duration = 0;  ///< CrossFade: normalized or seconds
+    float time = 0;     ///< Play: normalized start (kDefaultTime: keep a playing state); CrossFade: offset
+    float duration = 0; ///< CrossFade: normalized or seconds
     bool fixedDuration = false;
 };
 
 /// One running instance of a state.
 struct Playback {
     int state = -1;
-    float time = 0;      ///< normalized time since entry
-    float previous = 0;  ///< `time` before the last step
+    float time = 0;     ///< normalized time since entry
+    float previous = 0; ///< `time` before the last step
     float cycleOffset = 0;
-    float length = 1;    ///< seconds of one cycle at speed 1, at the last step
+    float length = 1; ///< seconds of one cycle at speed 1, at the last step
     float speed = 1;
-    bool fresh = true;   ///< not stepped yet: events at the start time still fire
+    bool fresh = true; ///< not stepped yet: events at the start time still fire
     std::vector<float> leafWeights;
     bool Active() const { return state >= 0; }
 };
 
 struct LayerRuntime {
-    Playback current, next;  ///< next: the destination while a fade runs
+    Playback current, next; ///< next: the destination while a fade runs
     bool fading = false;
-    float fadeElapsed = 0, fadeDuration = 0;  ///< seconds
+    float fadeElapsed = 0, fadeDuration = 0; ///< seconds
     float weight = 1;
     StateRequest pending;
     /// Share of the destination, 0 to 1; within a rounding error of the end counts as the end, so
@@ -56,7 +56,7 @@ struct ParameterValue {
     float f = 0;
     int i = 0;
     bool b = false;
-    float velocity = 0;  ///< of damped SetFloat
+    float velocity = 0; ///< of damped SetFloat
 };
 
 /// Weighted sums of the tracks written in one layer (or the blended result).
@@ -78,9 +78,9 @@ struct BoundBone {
 
 struct RigBone {
     Ref<Transform> transform;
-    Vec3 axis{0, 0, 1};  ///< the bone's local direction that faced the character's forward at bind
+    Vec3 axis{0, 0, 1}; ///< the bone's local direction that faced the character's forward at bind
     Quat restLocal{1, 0, 0, 0};
-    bool animated = false;  ///< a clip writes its rotation every step
+    bool animated = false; ///< a clip writes its rotation every step
 };
 
 struct LookAtSettings {
@@ -98,11 +98,11 @@ struct AnimatorRuntime {
     explicit AnimatorRuntime(Animator& a) : owner(a) {}
 
     Animator& owner;
-    std::shared_ptr<AnimatorController> controller;  ///< the one the state below was made for
+    std::shared_ptr<AnimatorController> controller; ///< the one the state below was made for
     const AnimatorController* c = nullptr;
     std::vector<ParameterValue> params;
     std::vector<LayerRuntime> layers;
-    std::vector<std::vector<std::unique_ptr<StateHook>>> hooks;  ///< per state
+    std::vector<std::vector<std::unique_ptr<StateHook>>> hooks; ///< per state
     std::vector<float> scratchWeights;
     bool stepping = false;
 
@@ -112,7 +112,7 @@ struct AnimatorRuntime {
     std::vector<Ref<Component>> propertyTargets;
     std::vector<float> restProps;
     PoseBuffer layerPose, result;
-    RigBone spine[4];  ///< Spine, Chest, UpperChest, Neck
+    RigBone spine[4]; ///< Spine, Chest, UpperChest, Neck
     RigBone head, eyes[2];
     LookAtSettings lookAt;
     bool rigTouched = false;
@@ -126,7 +126,7 @@ struct AnimatorRuntime {
     Quat deltaRotation{1, 0, 0, 0};
     float gravityWeight = 0;
 
-    std::vector<int> warned;  ///< hashes already warned about
+    std::vector<int> warned; ///< hashes already warned about
 
     // Checked indices: each one the loader or the state machine computed, so a bad one is a bug.
     LayerRuntime& Layer(int i) {

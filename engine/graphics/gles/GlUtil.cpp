@@ -58,7 +58,8 @@ bool CheckError(const char* where) {
     GLenum e = glGetError();
     if (e == GL_NO_ERROR) return true;
     Log::Error("GL error 0x{:x} in {}", static_cast<unsigned>(e), where);
-    while (glGetError() != GL_NO_ERROR) {}
+    while (glGetError() != GL_NO_ERROR) {
+    }
     return false;
 }
 

@@ -21,7 +21,7 @@ struct QuadVertex {
     Vec3 position;
     Vec2 uv;
     Color color;
-    float mode;  // see the quad shader
+    float mode; // see the quad shader
 };
 
 /// Modes of the quad shader, per vertex, so quads that differ only in them share a draw call.
@@ -61,7 +61,7 @@ struct QuadState {
 struct InstanceData {
     Mat4 model;
     Color baseColor;
-    float boneOffset;  // -1: not skinned
+    float boneOffset; // -1: not skinned
     float pad[3];
 };
 
@@ -76,7 +76,7 @@ struct MeshBatch {
     bool skinned;
     GpuMesh* gpu;
     GpuMesh* gpuStreams;
-    uint32_t first, count;  // into the instance buffer
+    uint32_t first, count; // into the instance buffer
     bool SameAs(const MeshBatch& o) const {
         return mesh == o.mesh && streams == o.streams && submesh == o.submesh && material == o.material &&
                texture == o.texture && emission == o.emission && skinned == o.skinned;
@@ -157,7 +157,7 @@ private:
     GlContext& ctx_;
     GLuint meshProgram_ = 0, quadProgram_ = 0, vao_ = 0, quadVbo_ = 0, quadEbo_ = 0, boneTexture_ = 0, white_ = 0;
     GLuint instanceVbo_ = 0;
-    size_t quadCapacity_ = 0;  // quads the index buffer covers
+    size_t quadCapacity_ = 0; // quads the index buffer covers
     int boneRows_ = 0;
     MeshUniforms mu_{};
     QuadUniforms qu_{};
@@ -165,8 +165,8 @@ private:
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::vector<QuadVertex> quads_;
     std::vector<float> boneScratch_;
-    std::vector<MeshBatch> batches_;     // of the pass being drawn
-    std::vector<int> batchOfDraw_;       // per draw of the view: its batch, or -1
+    std::vector<MeshBatch> batches_; // of the pass being drawn
+    std::vector<int> batchOfDraw_;   // per draw of the view: its batch, or -1
     std::vector<InstanceData> instances_;
     QuadState quadState_;
     uint64_t frame_ = 0;
@@ -179,10 +179,10 @@ bool GlesRenderer::Init() {
     quadProgram_ = gl::BuildProgram("Quad", kQuadVertex, kQuadFragment);
     if (!meshProgram_ || !quadProgram_) return false;
     auto u = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    mu_ = {u(meshProgram_, "uViewProj"),  u(meshProgram_, "uBones"),    u(meshProgram_, "uMainTex"),
-           u(meshProgram_, "uEmission"),  u(meshProgram_, "uLit"),      u(meshProgram_, "uLightDir"),
+    mu_ = {u(meshProgram_, "uViewProj"),   u(meshProgram_, "uBones"),   u(meshProgram_, "uMainTex"),
+           u(meshProgram_, "uEmission"),   u(meshProgram_, "uLit"),     u(meshProgram_, "uLightDir"),
            u(meshProgram_, "uLightColor"), u(meshProgram_, "uAmbient"), u(meshProgram_, "uCameraPos"),
-           u(meshProgram_, "uFogColor"),  u(meshProgram_, "uFog")};
+           u(meshProgram_, "uFogColor"),   u(meshProgram_, "uFog")};
     qu_ = {u(quadProgram_, "uViewProj"), u(quadProgram_, "uTex")};
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -328,10 +328,19 @@ void GlesRenderer::BatchMeshes(const Frame& frame, const CameraView& view, bool 
         GpuMesh* st = d.streams ? Upload(*d.streams) : nullptr;
         if (d.submesh >= static_cast<int>(g->count.size()) || g->count[d.submesh] == 0) continue;
         const Material* m = d.material;
-        MeshBatch k{d.mesh, d.streams, d.submesh, m, ResolveTexture(m, d.block),
+        MeshBatch k{d.mesh,
+                    d.streams,
+                    d.submesh,
+                    m,
+                    ResolveTexture(m, d.block),
                     d.block && d.block->HasColor(kEmissionId) ? d.block->GetColor(kEmissionId)
-                    : m ? m->properties.GetColor(kEmissionId, Color::Black()) : Color::Black(),
-                    d.boneOffset >= 0 && g->has[kBoneIndex], g, st, 0, 0};
+                    : m                                       ? m->properties.GetColor(kEmissionId, Color::Black())
+                                                              : Color::Black(),
+                    d.boneOffset >= 0 && g->has[kBoneIndex],
+                    g,
+                    st,
+                    0,
+                    0};
         int found = -1;
         if (last >= 0 && batches_[static_cast<size_t>(last)].SameAs(k)) found = last;
         for (size_t b = 0; found < 0 && !transparent && b < batches_.size(); ++b)
@@ -387,7 +396,7 @@ void GlesRenderer::DrawBatch(const MeshBatch& b) {
     SetBlend(m ? m->blend : BlendMode::Opaque);
     if (m && m->cullBackFaces) {
         glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CW);  // our meshes wind clockwise as seen from their front
+        glFrontFace(GL_CW); // our meshes wind clockwise as seen from their front
         glCullFace(GL_BACK);
     } else
         glDisable(GL_CULL_FACE);
@@ -395,7 +404,8 @@ void GlesRenderer::DrawBatch(const MeshBatch& b) {
     glUniform1i(mu_.lit, m && m->shader == "Unlit" ? 0 : 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureName(b.texture));
-    Color spec = m ? m->properties.GetColor(kSpecColorId, Color(0.2f, 0.2f, 0.2f, 0.3f)) : Color(0.2f, 0.2f, 0.2f, 0.3f);
+    Color spec =
+        m ? m->properties.GetColor(kSpecColorId, Color(0.2f, 0.2f, 0.2f, 0.3f)) : Color(0.2f, 0.2f, 0.2f, 0.3f);
     const GpuMesh* g = b.gpu;
     BindAttribute(kPosition, g, nullptr, 3, Vec4(0));
     BindAttribute(kNormal, g, nullptr, 3, Vec4(0, 1, 0, 0));
@@ -442,7 +452,12 @@ void GlesRenderer::FlushQuads() {
         for (size_t i = 0; i < quadCapacity_; ++i) {
             uint32_t v = static_cast<uint32_t>(i * 4);
             uint32_t* q = &idx[i * 6];
-            q[0] = v; q[1] = v + 1; q[2] = v + 2; q[3] = v; q[4] = v + 2; q[5] = v + 3;
+            q[0] = v;
+            q[1] = v + 1;
+            q[2] = v + 2;
+            q[3] = v;
+            q[4] = v + 2;
+            q[5] = v + 3;
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo_);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
@@ -527,11 +542,19 @@ void GlesRenderer::AppendSprite(const SpriteDraw& d) {
     const float tw = tex && tex->Width() > 0 ? static_cast<float>(tex->Width()) : 1.0f;
     const float th = tex && tex->Height() > 0 ? static_cast<float>(tex->Height()) : 1.0f;
     if (d.mode == SpriteDrawMode::Sliced) {
-        Vec4 b = sp->Border();  // left, bottom, right, top (pixels)
+        Vec4 b = sp->Border(); // left, bottom, right, top (pixels)
         float bl = b.x / ppu, bb = b.y / ppu, br = b.z / ppu, bt = b.w / ppu;
         // Borders that do not fit shrink together, keeping their proportion.
-        if (bl + br > size.x && bl + br > 0) { float k = size.x / (bl + br); bl *= k; br *= k; }
-        if (bb + bt > size.y && bb + bt > 0) { float k = size.y / (bb + bt); bb *= k; bt *= k; }
+        if (bl + br > size.x && bl + br > 0) {
+            float k = size.x / (bl + br);
+            bl *= k;
+            br *= k;
+        }
+        if (bb + bt > size.y && bb + bt > 0) {
+            float k = size.y / (bb + bt);
+            bb *= k;
+            bt *= k;
+        }
         const float xs[4] = {x0, x0 + bl, x0 + size.x - br, x0 + size.x};
         const float ys[4] = {y0, y0 + bb, y0 + size.y - bt, y0 + size.y};
         const float us[4] = {uv.x, uv.x + b.x / tw, uv.z - b.z / tw, uv.z};
@@ -590,7 +613,8 @@ void GlesRenderer::Draw2DList(const Draw2D& list) {
     glDisable(GL_DEPTH_TEST);
     glUseProgram(quadProgram_);
     glUniform1i(qu_.tex, 0);
-    Mat4 ortho = glm::ortho(0.0f, static_cast<float>(ctx_.Width()), 0.0f, static_cast<float>(ctx_.Height()), -1.0f, 1.0f);
+    Mat4 ortho =
+        glm::ortho(0.0f, static_cast<float>(ctx_.Width()), 0.0f, static_cast<float>(ctx_.Height()), -1.0f, 1.0f);
     glUniformMatrix4fv(qu_.viewProj, 1, GL_FALSE, glm::value_ptr(ortho));
     for (const Quad2D& q : list.Quads()) {
         QuadState s{q.texture ? TextureName(q.texture) : 0, BlendMode::Alpha, q.clip};
@@ -608,7 +632,8 @@ void GlesRenderer::Collect() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (frame_ - it->second.lastFrame > kIdleFrames) {
             glDeleteBuffers(kAttributeCount, it->second.vbo);
-            if (!it->second.ebo.empty()) glDeleteBuffers(static_cast<GLsizei>(it->second.ebo.size()), it->second.ebo.data());
+            if (!it->second.ebo.empty())
+                glDeleteBuffers(static_cast<GLsizei>(it->second.ebo.size()), it->second.ebo.data());
             it = meshes_.erase(it);
         } else {
             ++it;

@@ -23,7 +23,7 @@ EGLDisplay OpenSurfacelessDisplay() {
         Log::Error("Headless rendering: eglGetPlatformDisplayEXT is missing");
         return EGL_NO_DISPLAY;
     }
-    return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);  // the default display
+    return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr); // the default display
 }
 
 } // namespace
@@ -42,7 +42,8 @@ std::unique_ptr<HeadlessContext> HeadlessContext::Create(int width, int height) 
     EGLint count = 0;
     eglChooseConfig(display, configAttribs, &config, 1, &count);
     const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-    EGLContext context = eglCreateContext(display, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
+    EGLContext context =
+        eglCreateContext(display, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
     if (context == EGL_NO_CONTEXT) {
         Log::Error("Headless rendering: no GLES 3 context (0x{:x})", static_cast<unsigned>(eglGetError()));
         return nullptr;

@@ -1,8 +1,8 @@
 // Image read-back helpers, PNG writing and the process-wide offscreen renderer.
+#include "engine/graphics/Offscreen.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/graphics/GpuRenderer.h"
-#include "engine/graphics/Offscreen.h"
 #include "engine/graphics/Screen.h"
 #include "engine/graphics/gles/Gl.h"
 
@@ -22,7 +22,8 @@ bool RenderToImage(Renderer& renderer, HeadlessContext& ctx, const Frame& frame,
 }
 
 bool WritePng(const std::string& path, const Image& image) {
-    if (image.width <= 0 || image.height <= 0 || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
         Log::Error("PNG '{}': the image is empty", path);
         return false;
     }

@@ -63,7 +63,7 @@ void PhysicsWorld::BodyChanged(Rigidbody& r) {
 
 void PhysicsWorld::RemoveKeepingVelocity(BodyState& b) {
     if (!b.rb || !b.rb->getBroadphaseHandle()) return;
-    if (!b.rb->isStaticOrKinematicObject()) {  // the component carries it until the body is back
+    if (!b.rb->isStaticOrKinematicObject()) { // the component carries it until the body is back
         b.body->velocity_ = FromBt(b.rb->getLinearVelocity());
         b.body->angularVelocity_ = FromBt(b.rb->getAngularVelocity());
     }
@@ -123,7 +123,8 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     // One collider centred on the body needs no compound; plain convex pairs cost less and
     // allocate nothing when contacts begin and end.
     btCollisionShape* single = nullptr;
-    if (compound->getNumChildShapes() == 1 && b.hasShapes && Near(compound->getChildTransform(0), btTransform::getIdentity()))
+    if (compound->getNumChildShapes() == 1 && b.hasShapes &&
+        Near(compound->getChildTransform(0), btTransform::getIdentity()))
         single = compound->getChildShape(0);
 
     float mass = r.isKinematic_ ? 0.0f : std::max(r.mass_, 1e-4f);
@@ -148,7 +149,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
         rb->setActivationState(DISABLE_DEACTIVATION);
     }
     if (!r.useGravity_) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    b.rb = std::move(rb);        // the old body goes before its compound
+    b.rb = std::move(rb); // the old body goes before its compound
     b.compound = std::move(compound);
     if (b.hasShapes)
         dynamics_->addRigidBody(b.rb.get());
@@ -171,7 +172,7 @@ void PhysicsWorld::PushBody(BodyState& b) {
     if (!b.rb || b.dirty) return;
     btTransform t = ObjectFrame(*b.transform) * b.com;
     b.target = t;
-    if (b.body->isKinematic_) return;  // the step reads the target and derives the velocity
+    if (b.body->isKinematic_) return; // the step reads the target and derives the velocity
     b.rb->setWorldTransform(t);
     b.rb->setInterpolationWorldTransform(t);
     b.rb->activate(true);

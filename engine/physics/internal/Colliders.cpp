@@ -21,7 +21,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.proxy_ = p;
     proxies_.push_back(p);
     Changed(*p);
-    p->kind = c.Shape().kind;  // the shape itself is built at the next sync, once fields are set
+    p->kind = c.Shape().kind; // the shape itself is built at the next sync, once fields are set
     p->shapeDirty = true;
     p->trigger = c.IsTrigger() && !p->controller && p->kind != ColliderShape::Kind::Mesh;
     if (c.IsTrigger() && p->kind == ColliderShape::Kind::Mesh)
@@ -62,7 +62,7 @@ void PhysicsWorld::Follow(ColliderProxy& p) {
     Followed& f = followed_[p.transform];
     p.nextOnTransform = f.proxies;
     f.proxies = &p;
-    p.transform->Watch();  // lists it, so the next sync builds the shape
+    p.transform->Watch(); // lists it, so the next sync builds the shape
 }
 
 void PhysicsWorld::Unfollow(ColliderProxy& p) {
@@ -122,7 +122,7 @@ void PhysicsWorld::UpdatePose(ColliderProxy& p) {
         BodyState& b = *p.body;
         btTransform rel = (ObjectFrame(*b.transform) * b.com).inverse() * pose;
         if (!Near(rel, p.inBody) && b.rb && b.rb->getCollisionShape() != b.compound.get()) {
-            TakeOut(b);  // moved off the centre of a single-shape body: build it again
+            TakeOut(b); // moved off the centre of a single-shape body: build it again
         } else if (!Near(rel, p.inBody)) {
             if (p.childIndex >= 0 && p.childIndex < b.compound->getNumChildShapes())
                 b.compound->updateChildTransform(p.childIndex, rel);
@@ -157,7 +157,8 @@ void PhysicsWorld::Index(ColliderProxy& p, const btDbvtVolume& bounds) {
         return;
     }
     p.leaf->volume = v;
-    for (btDbvtNode* n = p.leaf->parent; n != keeper; n = n->parent) Merge(n->childs[0]->volume, n->childs[1]->volume, n->volume);
+    for (btDbvtNode* n = p.leaf->parent; n != keeper; n = n->parent)
+        Merge(n->childs[0]->volume, n->childs[1]->volume, n->volume);
 }
 
 void PhysicsWorld::Unindex(ColliderProxy& p) {
@@ -175,7 +176,8 @@ void PhysicsWorld::PlaceInDynamics(ColliderProxy& p) {
         RemoveFromDynamics(p);
         return;
     }
-    int flags = p.object.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags =
+        p.object.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (p.controller) {
         p.object.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         p.object.setActivationState(DISABLE_DEACTIVATION);
@@ -207,8 +209,9 @@ void PhysicsWorld::Attach(ColliderProxy& p, BodyState* body) {
     }
     p.body = body;
     if (body) {
-        auto at = std::lower_bound(body->colliders.begin(), body->colliders.end(), &p,
-                                   [](const ColliderProxy* a, const ColliderProxy* b) { return a->serial < b->serial; });
+        auto at =
+            std::lower_bound(body->colliders.begin(), body->colliders.end(), &p,
+                             [](const ColliderProxy* a, const ColliderProxy* b) { return a->serial < b->serial; });
         body->colliders.insert(at, &p);
         TakeOut(*body);
     }

@@ -15,7 +15,7 @@ namespace {
 
 struct Mover {
     PhysicsWorld& world;
-    const btConvexShape& shape;  // the capsule, for the generic cast where no closed form fits
+    const btConvexShape& shape; // the capsule, for the generic cast where no closed form fits
     Filter filter;
     float radius, half, skin, step, cosLimit, footStart;
     btVector3 pos;
@@ -78,7 +78,7 @@ struct Mover {
             if (sideways) {
                 bool walkable = n.y() >= cosLimit - 1e-4f && hit.point.y() - footStart <= step + skin;
                 if (!walkable) {
-                    n.setY(0);  // blocks without lifting
+                    n.setY(0); // blocks without lifting
                     if (n.length2() < 1e-8f) return;
                     n.normalize();
                 }
@@ -113,7 +113,7 @@ struct Mover {
 
     void Descend(float distance) {
         float remaining = distance;
-        float probe = distance + 2 * skin;  // feel for ground just below, even when not falling
+        float probe = distance + 2 * skin; // feel for ground just below, even when not falling
         SweepHit hit;
         if (!SweepBy(btVector3(0, -probe, 0), hit)) {
             pos -= btVector3(0, remaining, 0);
@@ -132,7 +132,7 @@ struct Mover {
     }
 };
 
-constexpr float kNeighbourhoodSlack = 0.1f;  // m gathered beyond what the passes reach
+constexpr float kNeighbourhoodSlack = 0.1f; // m gathered beyond what the passes reach
 
 } // namespace
 
@@ -140,7 +140,8 @@ CollisionFlags PhysicsWorld::MoveController(CharacterController& cc, const Vec3&
     ColliderProxy* self = cc.proxy_;
     if (self) Sync();
     if (!self || !self->shape) {
-        if (!cc.warnedInactive_) Log::Warning("Move called on the inactive character controller of '{}'", cc.Owner().Name());
+        if (!cc.warnedInactive_)
+            Log::Warning("Move called on the inactive character controller of '{}'", cc.Owner().Name());
         cc.warnedInactive_ = true;
         return CollisionFlags::None;
     }
@@ -156,8 +157,16 @@ CollisionFlags PhysicsWorld::MoveController(CharacterController& cc, const Vec3&
     btVector3 centre = self->object.getWorldTransform().getOrigin();
     Vec3 offset = FromBt(centre) - start;
 
-    Mover m{*this, capsule, {}, self->radius, self->halfSegment, std::max(0.0f, cc.skinWidth_),
-            std::max(0.0f, cc.stepOffset_), std::cos(glm::radians(std::clamp(cc.slopeLimit_, 0.0f, 90.0f))), 0, centre};
+    Mover m{*this,
+            capsule,
+            {},
+            self->radius,
+            self->halfSegment,
+            std::max(0.0f, cc.skinWidth_),
+            std::max(0.0f, cc.stepOffset_),
+            std::cos(glm::radians(std::clamp(cc.slopeLimit_, 0.0f, 90.0f))),
+            0,
+            centre};
     m.filter.solidOnly = true;
     m.filter.triggers = false;
     m.filter.layer = cc.Owner().Layer();

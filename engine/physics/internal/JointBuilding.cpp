@@ -67,7 +67,7 @@ void PhysicsWorld::RebuildJoint(JointState& s) {
         s.warned = true;
         return;
     }
-    if (other && (!b || !b->rb || b->dirty)) return;  // waits for the connected body
+    if (other && (!b || !b->rb || b->dirty)) return; // waits for the connected body
     if (b == a) {
         if (!s.warned) Log::Warning("Joint on '{}' is connected to its own body", joint.Owner().Name());
         s.warned = true;
@@ -75,7 +75,8 @@ void PhysicsWorld::RebuildJoint(JointState& s) {
     }
     if (!s.framesKnown) {
         const Transform& t = joint.GetTransform();
-        btVector3 main = ToBt(t.Rotation() * (glm::length(joint.axis) > 1e-6f ? glm::normalize(joint.axis) : Vec3(1, 0, 0)));
+        btVector3 main =
+            ToBt(t.Rotation() * (glm::length(joint.axis) > 1e-6f ? glm::normalize(joint.axis) : Vec3(1, 0, 0)));
         btMatrix3x3 basis;
         if (auto* cone = dynamic_cast<ConeTwistJoint*>(&joint)) {
             btVector3 y = ToBt(t.Rotation() * cone->swingAxis);

@@ -20,7 +20,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<btCollisionDispatcher> MakeLayerDispatcher(btCollisionConfiguration& config, const PhysicsWorld& world) {
+std::unique_ptr<btCollisionDispatcher> MakeLayerDispatcher(btCollisionConfiguration& config,
+                                                           const PhysicsWorld& world) {
     return std::make_unique<LayerDispatcher>(&config, world);
 }
 

@@ -39,8 +39,8 @@ std::shared_ptr<MeshShapeData> MeshShapeFor(const std::shared_ptr<Mesh>& mesh, c
                 Log::Error("Mesh '{}' has a triangle index out of range (collider on '{}')", mesh->Name(), objectName);
                 return nullptr;
             }
-            data->indices.insert(data->indices.end(),
-                                 {static_cast<int>(sub[i]), static_cast<int>(sub[i + 1]), static_cast<int>(sub[i + 2])});
+            data->indices.insert(data->indices.end(), {static_cast<int>(sub[i]), static_cast<int>(sub[i + 1]),
+                                                       static_cast<int>(sub[i + 2])});
         }
     }
     if (data->indices.empty()) {

@@ -13,8 +13,8 @@ class Mesh;
 namespace engine::physics::internal {
 
 struct MeshShapeData {
-    std::vector<float> positions;   // x, y, z per vertex
-    std::vector<int> indices;       // three per triangle, every submesh
+    std::vector<float> positions; // x, y, z per vertex
+    std::vector<int> indices;     // three per triangle, every submesh
     std::unique_ptr<btTriangleIndexVertexArray> array;
     std::unique_ptr<btBvhTriangleMeshShape> bvh;
     uint64_t uploadVersion = 0;

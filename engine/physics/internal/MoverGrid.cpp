@@ -6,9 +6,7 @@
 
 namespace engine::physics::internal {
 
-int MoverGrid::Cell(float v) {
-    return FloorToInt(v * (1.0f / kCell));
-}
+int MoverGrid::Cell(float v) { return FloorToInt(v * (1.0f / kCell)); }
 
 MoverGrid::Membership& MoverGrid::MembershipOf(ColliderProxy& p) { return p.grid; }
 
@@ -18,7 +16,7 @@ bool MoverGrid::Fits(const btDbvtVolume& b) {
 
 void MoverGrid::Place(ColliderProxy& p, Membership& m, const btDbvtVolume& b) {
     int x0 = Cell(b.Mins().x()), x1 = Cell(b.Maxs().x()), z0 = Cell(b.Mins().z()), z1 = Cell(b.Maxs().z());
-    if (m.count > 0 && x0 == m.x0 && x1 == m.x1 && z0 == m.z0 && z1 == m.z1) return;  // same cells
+    if (m.count > 0 && x0 == m.x0 && x1 == m.x1 && z0 == m.z0 && z1 == m.z1) return; // same cells
     Remove(m);
     m.x0 = x0, m.x1 = x1, m.z0 = z0, m.z1 = z1;
     for (int z = z0; z <= z1; ++z)

@@ -13,7 +13,7 @@ struct ColliderProxy;
 
 /// floor() as an int, without a libm call on the hot path; far-off values stop at +-1e9.
 inline int FloorToInt(float v) {
-    if (!(v == v)) return 0;  // NaN: any cell will do
+    if (!(v == v)) return 0; // NaN: any cell will do
     v = v < -1e9f ? -1e9f : v > 1e9f ? 1e9f : v;
     int i = static_cast<int>(v);
     return v < static_cast<float>(i) ? i - 1 : i;
@@ -21,21 +21,21 @@ inline int FloorToInt(float v) {
 
 class MoverGrid {
 public:
-    static constexpr float kCell = 2.0f;  ///< m: a controller spans at most two cells a side
+    static constexpr float kCell = 2.0f; ///< m: a controller spans at most two cells a side
     static constexpr int kMaxLinks = 4;
 
     struct Link {
         ColliderProxy* proxy = nullptr;
         int x = 0, z = 0;
         Link* next = nullptr;
-        Link** prev = nullptr;  // the pointer that points at this link
+        Link** prev = nullptr; // the pointer that points at this link
     };
     /// A proxy's place in the grid.
     struct Membership {
         Link links[kMaxLinks];
         int count = 0;
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
-        uint32_t seen = 0;  // query stamp, so a proxy in several cells is visited once
+        uint32_t seen = 0; // query stamp, so a proxy in several cells is visited once
     };
 
     /// Whether bounds this size can live in the grid (else the tree keeps them).
@@ -63,17 +63,17 @@ public:
 
 private:
     static constexpr int kBuckets = 4096;
-    static constexpr int kMaxCellsPerQuery = 256;  // larger queries visit every member
+    static constexpr int kMaxCellsPerQuery = 256; // larger queries visit every member
     static int Cell(float v);
     static int Bucket(int x, int z) {
         return static_cast<int>((static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u) &
                                 (kBuckets - 1));
     }
     static Membership& MembershipOf(ColliderProxy& p);
-    void Restamp();  // the stamp wrapped: no member may look visited
+    void Restamp(); // the stamp wrapped: no member may look visited
     template <class F> void Visit(Link* l, const int* cell, F& f) {
         for (; l; l = l->next) {
-            if (cell && (l->x != cell[0] || l->z != cell[1])) continue;  // another cell in the bucket
+            if (cell && (l->x != cell[0] || l->z != cell[1])) continue; // another cell in the bucket
             Membership& m = MembershipOf(*l->proxy);
             if (m.seen == stamp_) continue;
             m.seen = stamp_;

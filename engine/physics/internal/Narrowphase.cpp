@@ -76,7 +76,7 @@ bool Gjk(const btConvexShape* a, const btTransform& ta, const btConvexShape* b, 
 // Walks the mesh triangles near the volume, testing each one.
 struct TriangleTest : btTriangleCallback {
     const Volume& volume;
-    btTransform local;   // the volume in the mesh's frame
+    btTransform local; // the volume in the mesh's frame
     bool wantDepth;
     bool hit = false;
     float depth = 0;
@@ -130,7 +130,8 @@ void Volume::Make() const {
     btMatrix3x3 basis = btMatrix3x3::getIdentity();
     if (length > 1e-6f) {
         btVector3 y = axis / length;
-        btVector3 x = std::fabs(y.x()) < 0.9f ? btVector3(0, -y.z(), y.y()).cross(y) : btVector3(y.y(), -y.x(), 0).cross(y);
+        btVector3 x =
+            std::fabs(y.x()) < 0.9f ? btVector3(0, -y.z(), y.y()).cross(y) : btVector3(y.y(), -y.x(), 0).cross(y);
         x.normalize();
         btVector3 z = x.cross(y);
         basis.setValue(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
@@ -177,7 +178,8 @@ bool Overlaps(const Volume& v, const ColliderProxy& p) {
     if (BoxFrame box; PhysicsWorld::closedForms && LinedUpWithBox(v, p, box))
         return DistanceToBox(box) <= v.radius + box.margin + kTouch;
     btPointCollector out;
-    return Gjk(v.Shape(), v.Pose(), static_cast<const btConvexShape*>(p.shape.get()), p.object.getWorldTransform(), out) &&
+    return Gjk(v.Shape(), v.Pose(), static_cast<const btConvexShape*>(p.shape.get()), p.object.getWorldTransform(),
+               out) &&
            out.m_distance <= kTouch;
 }
 

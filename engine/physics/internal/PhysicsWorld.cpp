@@ -6,11 +6,11 @@
 #include "engine/physics/internal/MeshShape.h"
 #include "engine/scene/ProjectSettings.h"
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 namespace engine::physics::internal {
 namespace {
@@ -34,7 +34,7 @@ const bool g_registered = [] {
 int ColliderProxy::Layer() const { return collider->Owner().Layer(); }
 
 PhysicsWorld& PhysicsWorld::Get() {
-    static PhysicsWorld* world = new PhysicsWorld();  // outlives every component
+    static PhysicsWorld* world = new PhysicsWorld(); // outlives every component
     return *world;
 }
 
@@ -55,7 +55,8 @@ void PhysicsWorld::CreateDynamics() {
     dispatcher_ = MakeLayerDispatcher(*config_, *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    dynamics_ =
+        std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     dynamics_->setGravity(ToBt(settings.gravity));
 }
 
@@ -84,7 +85,7 @@ void PhysicsWorld::Reset() {
         delete p;
     }
     joints_.clear();
-    followed_.clear();  // the transforms may be gone already: no unwatching here
+    followed_.clear(); // the transforms may be gone already: no unwatching here
     reshape_.clear();
     toPush_.clear();
     bodies_.clear();
@@ -112,7 +113,7 @@ void PhysicsWorld::Reset() {
 PhysicsSettings& PhysicsWorld::Settings() {
     if (!settingsRead_) {
         settingsRead_ = true;
-        ProjectSettings::Prepare();  // a project without settings keeps the defaults
+        ProjectSettings::Prepare(); // a project without settings keeps the defaults
         if (ProjectSettings::Loaded()) {
             const nlohmann::json& section = ProjectSettings::Section("physics");
             if (!section.is_null()) {
@@ -125,7 +126,7 @@ PhysicsSettings& PhysicsWorld::Settings() {
 }
 
 void PhysicsWorld::ApplySettings() {
-    dynamics_->setGravity(ToBt(settings.gravity));  // bodies that opted out keep theirs
+    dynamics_->setGravity(ToBt(settings.gravity)); // bodies that opted out keep theirs
 }
 
 } // namespace engine::physics::internal

@@ -51,28 +51,28 @@ enum class TriggerEventKind { Enter, Stay, Exit };
 struct ColliderProxy {
     Collider* collider = nullptr;
     Transform* transform = nullptr;
-    Transform* parent = nullptr;  // to notice re-parenting
-    uint64_t version = ~0ull;     // transform version last pushed
+    Transform* parent = nullptr; // to notice re-parenting
+    uint64_t version = ~0ull;    // transform version last pushed
     uint64_t serial = 0;
     ColliderShape::Kind kind = ColliderShape::Kind::Sphere;
     bool trigger = false;
     bool controller = false;
     bool upright = false;
     bool shapeDirty = true;
-    Vec3 scale{1};                // lossy scale the shape was built for
+    Vec3 scale{1}; // lossy scale the shape was built for
     ColliderShape desc;
     std::unique_ptr<btCollisionShape> shape;
     std::shared_ptr<MeshShapeData> mesh;
-    btCollisionObject object;     // carries shape and pose; in the dynamics world when `inDynamics`
+    btCollisionObject object; // carries shape and pose; in the dynamics world when `inDynamics`
     bool inDynamics = false;
-    btDbvtNode* leaf = nullptr;   // in the query tree, or
-    MoverGrid::Membership grid;   // in the mover grid (controllers)
-    btDbvtVolume bounds;          // world bounds of the shape, as the index holds it
+    btDbvtNode* leaf = nullptr; // in the query tree, or
+    MoverGrid::Membership grid; // in the mover grid (controllers)
+    btDbvtVolume bounds;        // world bounds of the shape, as the index holds it
     bool Indexed() const { return leaf || grid.count > 0; }
-    BodyState* body = nullptr;    // the body it moves with
-    ColliderProxy* nextOnTransform = nullptr;  // other colliders on the same object
-    btTransform inBody;           // pose in the body's centre-of-mass frame
-    int childIndex = -1;          // in the body's compound
+    BodyState* body = nullptr;                // the body it moves with
+    ColliderProxy* nextOnTransform = nullptr; // other colliders on the same object
+    btTransform inBody;                       // pose in the body's centre-of-mass frame
+    int childIndex = -1;                      // in the body's compound
     // Sphere and capsule fast paths: a segment (local half length along `axis`) and a radius.
     bool round = false;
     float radius = 0;
@@ -89,14 +89,14 @@ struct BodyState : btMotionState {
     Rigidbody* body = nullptr;
     Transform* transform = nullptr;
     std::unique_ptr<btCompoundShape> compound;
-    btSphereShape placeholder{0.05f};   // a body without colliders still needs a shape
+    btSphereShape placeholder{0.05f}; // a body without colliders still needs a shape
     std::unique_ptr<btRigidBody> rb;
-    std::vector<ColliderProxy*> colliders;  // attached, creation order
-    btTransform com = btTransform::getIdentity();  // centre of mass in the object's frame
+    std::vector<ColliderProxy*> colliders;           // attached, creation order
+    btTransform com = btTransform::getIdentity();    // centre of mass in the object's frame
     btTransform target = btTransform::getIdentity(); // kinematic target (body frame)
     uint64_t version = ~0ull;
-    int depth = 0;              // hierarchy depth: parents write their transforms first
-    bool dirty = true;          // compound and mass must be built again
+    int depth = 0;     // hierarchy depth: parents write their transforms first
+    bool dirty = true; // compound and mass must be built again
     bool hasShapes = false;
 
     void getWorldTransform(btTransform& t) const override { t = target; }
@@ -116,7 +116,7 @@ struct JointState {
 
 /// A query or probe volume: a convex shape at a pose; sphere and capsule also as a segment.
 struct Volume {
-    const btConvexShape* shape = nullptr;  // may stay null for round volumes: see Shape()
+    const btConvexShape* shape = nullptr; // may stay null for round volumes: see Shape()
     btTransform pose = btTransform::getIdentity();
     bool round = false;
     btVector3 a{0, 0, 0}, b{0, 0, 0}; // segment end points (world)
@@ -139,7 +139,7 @@ struct Filter {
     uint32_t mask = 0xFFFFFFFFu;
     bool triggers = true;
     bool solidOnly = false;
-    int layer = kAnyLayer;             // a layer: the layer matrix must let it meet the candidate
+    int layer = kAnyLayer;                 // a layer: the layer matrix must let it meet the candidate
     const Transform* ignoreTree = nullptr; // skip colliders on this object and its children
 };
 
@@ -154,7 +154,7 @@ struct TriggerPair {
     Collider* a = nullptr;
     Collider* b = nullptr;
     uint32_t ia = 0, ga = 0, ib = 0, gb = 0;
-    uint64_t sa = 0, sb = 0;   // creation order, sa < sb
+    uint64_t sa = 0, sb = 0; // creation order, sa < sb
     bool operator<(const TriggerPair& o) const { return sa != o.sa ? sa < o.sa : sb < o.sb; }
     bool operator==(const TriggerPair& o) const { return sa == o.sa && sb == o.sb; }
 };
@@ -256,22 +256,22 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
 
-    btDbvt tree_;                  // static geometry, bodies, triggers
-    MoverGrid movers_;             // character controllers
+    btDbvt tree_;      // static geometry, bodies, triggers
+    MoverGrid movers_; // character controllers
     btAlignedObjectArray<const btDbvtNode*> stack_;
-    std::vector<ColliderProxy*> proxies_;   // every active collider
-    std::vector<ColliderProxy*> triggers_;  // the trigger ones
+    std::vector<ColliderProxy*> proxies_;  // every active collider
+    std::vector<ColliderProxy*> triggers_; // the trigger ones
     std::vector<BodyState*> bodies_;
-    std::vector<BodyState*> writeOrder_;    // dynamic bodies, parents first
+    std::vector<BodyState*> writeOrder_; // dynamic bodies, parents first
     std::vector<JointState*> joints_;
-    std::vector<ColliderProxy*> found_;     // query scratch
-    std::vector<ColliderProxy*> scope_;     // a controller move's neighbourhood, while `scoped_`
+    std::vector<ColliderProxy*> found_; // query scratch
+    std::vector<ColliderProxy*> scope_; // a controller move's neighbourhood, while `scoped_`
     bool scoped_ = false;
     // Query snapshots, a few layer masks at a time.
     struct Snapshot {
         uint32_t mask = 0;
         uint64_t seenChanges = ~0ull, seenLayers = ~0ull;
-        int streak = 0;         // queries on this mask since the world last changed
+        int streak = 0; // queries on this mask since the world last changed
         bool built = false;
         uint64_t lastUse = 0;
         QueryGrid grid;
@@ -293,8 +293,8 @@ private:
         BodyState* body = nullptr;
     };
     std::unordered_map<const Transform*, Followed> followed_;
-    std::vector<ColliderProxy*> reshape_;   // shapes changed while their transform stood still
-    std::vector<BodyState*> toPush_;        // sync scratch
+    std::vector<ColliderProxy*> reshape_; // shapes changed while their transform stood still
+    std::vector<BodyState*> toPush_;      // sync scratch
     bool structureDirty_ = false;
     bool attachDirty_ = false;
     bool writeOrderDirty_ = true;

@@ -10,11 +10,11 @@
 
 namespace engine::physics::internal {
 namespace {
-constexpr float kTouchSlack = 1e-3f;  // m: bounds cover shapes that count as touching
+constexpr float kTouchSlack = 1e-3f; // m: bounds cover shapes that count as touching
 } // namespace
 
 template <class F> void PhysicsWorld::ForEachCandidate(const btVector3& mn, const btVector3& mx, F&& f) {
-    if (scoped_) {  // a controller move: its neighbourhood was gathered once, in tree order
+    if (scoped_) { // a controller move: its neighbourhood was gathered once, in tree order
         btDbvtVolume volume = btDbvtVolume::FromMM(mn, mx);
         for (ColliderProxy* p : scope_)
             if (Intersect(p->bounds, volume)) f(p);
@@ -76,7 +76,7 @@ uint64_t PhysicsWorld::ChangesOn(uint32_t mask) const {
 }
 
 QueryGrid* PhysicsWorld::SnapshotFor(uint32_t mask) {
-    constexpr int kStreakToBuild = 4;  // unchanged queries before a grid pays for itself
+    constexpr int kStreakToBuild = 4; // unchanged queries before a grid pays for itself
     if (!snapshotQueries || scoped_) return nullptr;
     ++queries_;
     Snapshot* slot = nullptr;
@@ -86,7 +86,7 @@ QueryGrid* PhysicsWorld::SnapshotFor(uint32_t mask) {
         slot = &snapshots_[0];
         for (Snapshot& s : snapshots_)
             if (s.lastUse < slot->lastUse) slot = &s;
-        slot->mask = mask;  // keeps the grid's storage
+        slot->mask = mask; // keeps the grid's storage
         slot->seenChanges = ~0ull;
     }
     slot->lastUse = queries_;
@@ -172,7 +172,7 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
 } // namespace
 
 bool PhysicsWorld::Sweep(const Volume& v, const btVector3& delta, const Filter& f, SweepHit& hit) {
-    btTransform to;  // for the generic cast only
+    btTransform to; // for the generic cast only
     btVector3 mn, mx;
     VolumeBounds(v, mn, mx);
     mn.setMin(mn + delta);
@@ -262,7 +262,7 @@ TriggerPair MakePair(Collider* x, Collider* y) {
 
 template <class Hook> void Deliver(Collider& self, Collider& other, const char* name, Hook hook) {
     SceneObject& object = self.Owner();
-    if (!object.ActiveInHierarchy()) return;  // an inactive object runs no hooks
+    if (!object.ActiveInHierarchy()) return; // an inactive object runs no hooks
     const auto& components = object.Components();
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
@@ -282,8 +282,8 @@ void PhysicsWorld::DetectTriggers() {
         int layer = t->Layer();
         ForEachCandidate(mn, mx, [&](ColliderProxy* o) {
             if (o == t || !o->shape) return;
-            if (o->trigger && o->serial < t->serial) return;  // that trigger reports the pair
-            if (!o->trigger && !o->Moving()) return;           // level geometry never triggers
+            if (o->trigger && o->serial < t->serial) return; // that trigger reports the pair
+            if (!o->trigger && !o->Moving()) return;         // level geometry never triggers
             if (!t->Moving() && !o->Moving()) return;
             if (o->transform == t->transform || (t->body && t->body == o->body)) return;
             if (!settings.LayersCollide(layer, o->Layer())) return;

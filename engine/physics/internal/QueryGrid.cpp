@@ -7,17 +7,13 @@
 
 namespace engine::physics::internal {
 namespace {
-constexpr float kCell = 2.0f;         // m: a few characters to a cell
-constexpr int kMaxCells = 1 << 16;    // the cell grows past kCell to stay under this
-constexpr int kOversizeCells = 64;    // a collider over this many cells is tested by every query
+constexpr float kCell = 2.0f;      // m: a few characters to a cell
+constexpr int kMaxCells = 1 << 16; // the cell grows past kCell to stay under this
+constexpr int kOversizeCells = 64; // a collider over this many cells is tested by every query
 } // namespace
 
-int QueryGrid::CellX(float x) const {
-    return std::clamp(FloorToInt((x - originX_) * inverseCell_), 0, cellsX_ - 1);
-}
-int QueryGrid::CellZ(float z) const {
-    return std::clamp(FloorToInt((z - originZ_) * inverseCell_), 0, cellsZ_ - 1);
-}
+int QueryGrid::CellX(float x) const { return std::clamp(FloorToInt((x - originX_) * inverseCell_), 0, cellsX_ - 1); }
+int QueryGrid::CellZ(float z) const { return std::clamp(FloorToInt((z - originZ_) * inverseCell_), 0, cellsZ_ - 1); }
 
 void QueryGrid::Build(const std::vector<ColliderProxy*>& proxies) {
     items_.clear();
@@ -50,9 +46,9 @@ void QueryGrid::Build(const std::vector<ColliderProxy*>& proxies) {
     inverseCell_ = 1.0f / cell;
     cellsX_ = std::max(1, static_cast<int>((hi.x() - lo.x()) * inverseCell_) + 1);
     cellsZ_ = std::max(1, static_cast<int>((hi.z() - lo.z()) * inverseCell_) + 1);
-    if (lo.x() > hi.x()) cellsX_ = cellsZ_ = 1;  // every collider oversized
+    if (lo.x() > hi.x()) cellsX_ = cellsZ_ = 1; // every collider oversized
     size_t cells = static_cast<size_t>(cellsX_ * cellsZ_);
-    if (starts_.capacity() < cells + 1) {  // room to spare: a crowd's grid grows a little each step
+    if (starts_.capacity() < cells + 1) { // room to spare: a crowd's grid grows a little each step
         starts_.reserve(2 * cells + 1);
         fill_.reserve(2 * cells);
     }

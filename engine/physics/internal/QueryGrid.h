@@ -40,7 +40,7 @@ private:
         ColliderProxy* proxy;
         btDbvtVolume bounds;
         uint32_t seen;
-        int x0 = 0, x1 = -1, z0 = 0, z1 = -1;  // its cells (none while oversized)
+        int x0 = 0, x1 = -1, z0 = 0, z1 = -1; // its cells (none while oversized)
     };
     template <class F> void Visit(uint32_t i, const btDbvtVolume& query, F& f) {
         Item& item = items_[i];
@@ -52,10 +52,10 @@ private:
     int CellZ(float z) const;
 
     std::vector<Item> items_;
-    std::vector<uint32_t> oversize_;  // spans too many cells: visited by every query
-    std::vector<uint32_t> starts_;    // per cell, into entries_ (one past the end at the back)
-    std::vector<uint32_t> entries_;   // item indices, cell by cell
-    std::vector<uint32_t> fill_;      // build scratch
+    std::vector<uint32_t> oversize_; // spans too many cells: visited by every query
+    std::vector<uint32_t> starts_;   // per cell, into entries_ (one past the end at the back)
+    std::vector<uint32_t> entries_;  // item indices, cell by cell
+    std::vector<uint32_t> fill_;     // build scratch
     float originX_ = 0, originZ_ = 0, inverseCell_ = 1;
     int cellsX_ = 0, cellsZ_ = 0;
     uint32_t stamp_ = 0;

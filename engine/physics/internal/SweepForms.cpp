@@ -12,7 +12,7 @@
 namespace engine::physics::internal {
 namespace {
 
-constexpr float kParallel = 1e-6f;  // |a × b|² below this (unit axes) counts as parallel
+constexpr float kParallel = 1e-6f;   // |a × b|² below this (unit axes) counts as parallel
 constexpr float kStartTouch = 1e-3f; // Bullet's cast stops this close; closer at the start is touching (m)
 
 /// First t in [0, 1] at which o + t·d enters the sphere (c, r); false when it never does.
@@ -149,7 +149,7 @@ bool LinedUpWithBox(const Volume& v, const ColliderProxy& p, BoxFrame& box) {
     if (box.halfLen > 1e-6f) {
         for (int i = 0; i < 3; ++i)
             if (std::fabs(half[i]) > box.halfLen * (1 - 1e-6f)) box.along = i;
-        if (box.along < 0) return false;  // a capsule slanted to the box
+        if (box.along < 0) return false; // a capsule slanted to the box
     }
     // Bullet's box: the core shrunk by the margin, rounded by the margin.
     const auto* shape = static_cast<const btBoxShape*>(p.shape.get());
@@ -166,7 +166,7 @@ float DistanceToBox(const BoxFrame& box) { return (box.centre - Clamp(box.centre
 SweepForm SweepClosedForm(const Volume& v, const btVector3& delta, const ColliderProxy& p, SweepHit& hit) {
     if (!v.round || !p.shape) return SweepForm::Unsupported;
     btVector3 centre = (v.a + v.b) * 0.5f, half = (v.b - v.a) * 0.5f;
-    float halfLen = half.length();  // of the volume's segment
+    float halfLen = half.length(); // of the volume's segment
     btVector3 axis = halfLen > 1e-6f ? half / halfLen : btVector3(0, 1, 0);
     const btTransform& pose = p.object.getWorldTransform();
 
@@ -184,7 +184,7 @@ SweepForm SweepClosedForm(const Volume& v, const btVector3& delta, const Collide
         float t = 0;
         btVector3 away = centre - onCore;
         if (away.length2() <= (reach + kStartTouch) * (reach + kStartTouch)) {
-            if (away.length2() < 1e-12f || away.dot(delta) >= 0) return SweepForm::Miss;  // moving out
+            if (away.length2() < 1e-12f || away.dot(delta) >= 0) return SweepForm::Miss; // moving out
         } else if (!RayCapsule(centre, delta, ends[0], ends[1], reach, t)) {
             return SweepForm::Miss;
         }
@@ -192,7 +192,7 @@ SweepForm SweepClosedForm(const Volume& v, const btVector3& delta, const Collide
         btVector3 n = at - ClosestOnSegment(at, ends[0], ends[1]);
         if (n.length2() < 1e-12f) return SweepForm::Miss;
         n.normalize();
-        if (n.dot(delta) >= -1e-5f) return SweepForm::Miss;  // grazing: not in the way
+        if (n.dot(delta) >= -1e-5f) return SweepForm::Miss; // grazing: not in the way
         // The contact on the obstacle: its own segment's point nearest the volume's, out by its radius.
         btVector3 pHalf = pAxis * p.halfSegment;
         btVector3 mover = ClosestOnSegment(pose.getOrigin(), at - half, at + half);
@@ -216,7 +216,7 @@ SweepForm SweepClosedForm(const Volume& v, const btVector3& delta, const Collide
     float t = 0;
     btVector3 away = o - Clamp(o, grown);
     if (away.length2() <= (reach + kStartTouch) * (reach + kStartTouch)) {
-        if (OutOfBox(o, grown).dot(d) >= 0) return SweepForm::Miss;  // moving out
+        if (OutOfBox(o, grown).dot(d) >= 0) return SweepForm::Miss; // moving out
     } else if (!RayRoundedBox(o, d, grown, reach, t)) {
         return SweepForm::Miss;
     }

@@ -54,7 +54,8 @@ std::vector<OutboxEvent> AnalyticsOutbox::Oldest(int count) const {
     SqliteStatement select(*db_, "SELECT seq, id, body FROM events ORDER BY seq LIMIT ?1");
     if (!select.Ok()) return events;
     select.Bind(1, std::int64_t(count));
-    while (select.Step() == SQLITE_ROW) events.push_back({select.ColumnInt(0), select.ColumnText(1), select.ColumnText(2)});
+    while (select.Step() == SQLITE_ROW)
+        events.push_back({select.ColumnInt(0), select.ColumnText(1), select.ColumnText(2)});
     return events;
 }
 
@@ -70,8 +71,10 @@ void AnalyticsOutbox::Remove(const std::vector<std::int64_t>& seqs) {
         ok = remove.Run();
         removed += sqlite3_changes(db_->Handle()); // 0 for events dropped meanwhile
     }
-    if (ok && db_->Exec("COMMIT")) count_ -= removed;
-    else db_->Exec("ROLLBACK");
+    if (ok && db_->Exec("COMMIT"))
+        count_ -= removed;
+    else
+        db_->Exec("ROLLBACK");
 }
 
 int AnalyticsOutbox::Count() const {

@@ -23,8 +23,8 @@ std::string NewEventId() {
         high = generator();
         low = generator();
     }
-    high = (high & ~0xF000ull) | 0x4000ull;                           // version 4
-    low = (low & ~(0xC000ull << 48)) | (0x8000ull << 48);              // RFC 4122 variant
+    high = (high & ~0xF000ull) | 0x4000ull;               // version 4
+    low = (low & ~(0xC000ull << 48)) | (0x8000ull << 48); // RFC 4122 variant
     return fmt::format("{:08x}-{:04x}-{:04x}-{:04x}-{:012x}", high >> 32, (high >> 16) & 0xFFFF, high & 0xFFFF,
                        low >> 48, low & 0xFFFFFFFFFFFFull);
 }

@@ -37,9 +37,12 @@ void RumblePlayer::Advance(double seconds) {
     // by the caller, so looping always consumes time.
     while (playing_ && elapsedMs_ >= double(segments_[index_].milliseconds)) {
         elapsedMs_ -= double(segments_[index_].milliseconds);
-        if (index_ + 1 < segments_.size()) Enter(index_ + 1);
-        else if (repeatFrom_ >= 0) Enter(size_t(repeatFrom_));
-        else Finish();
+        if (index_ + 1 < segments_.size())
+            Enter(index_ + 1);
+        else if (repeatFrom_ >= 0)
+            Enter(size_t(repeatFrom_));
+        else
+            Finish();
     }
 }
 

@@ -111,7 +111,8 @@ sqlite3* TryOpen(const std::string& name, const SqliteSchema& schema, SyncMode s
 
 // Attempts to open `file`, again and again while another program holds it locked, up to the wait.
 sqlite3* OpenWaiting(const fs::path& file, const SqliteSchema& schema, SyncMode sync, Failure& failure) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(SqliteDatabase::kLockedWaitSeconds);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(SqliteDatabase::kLockedWaitSeconds);
     for (;;) {
         if (sqlite3* db = TryOpen(file.string(), schema, sync, false, failure)) return db;
         if (!failure.locked || std::chrono::steady_clock::now() >= until) return nullptr;
@@ -149,9 +150,10 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const fs::path& file, const
 
     if (failure.locked) {
         // Someone else's lock says nothing about the file's health: it stays as it is.
-        Log::Error("The {} at {} is locked by another program ({}); keeping it in memory for this run and "
-                   "leaving the file as it is",
-                   what, file.string(), failure.why);
+        Log::Error(
+            "The {} at {} is locked by another program ({}); keeping it in memory for this run and "
+            "leaving the file as it is",
+            what, file.string(), failure.why);
     } else if (fs::exists(file, ec)) {
         fs::path aside = MoveAside(file);
         if (aside.empty()) {
@@ -187,8 +189,10 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenCopy(const fs::path& file, c
         if (!fs::exists(wal, ec)) {
             std::string uri = "file:";
             for (char c : fs::absolute(file, ec).string()) {
-                if (c == '%' || c == '?' || c == '#') uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
-                else uri += c;
+                if (c == '%' || c == '?' || c == '#')
+                    uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+                else
+                    uri += c;
             }
             name = uri + "?immutable=1";
             flags |= SQLITE_OPEN_URI;
@@ -212,8 +216,9 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenCopy(const fs::path& file, c
         why = failure.why;
     }
     if (!why.empty()) {
-        Log::Warning("The {} at {} cannot be read ({}); this run starts from an empty copy and leaves the file as it is",
-                     what, file.string(), why);
+        Log::Warning(
+            "The {} at {} cannot be read ({}); this run starts from an empty copy and leaves the file as it is", what,
+            file.string(), why);
         sqlite3_close(memory);
         memory = TryOpen(":memory:", schema, SyncMode::Normal, true, failure);
     }

@@ -59,7 +59,8 @@ public:
     static std::filesystem::path MoveAside(const std::filesystem::path& file);
 
 private:
-    SqliteDatabase(sqlite3* db, bool inMemory, std::string what) : db_(db), inMemory_(inMemory), what_(std::move(what)) {}
+    SqliteDatabase(sqlite3* db, bool inMemory, std::string what)
+        : db_(db), inMemory_(inMemory), what_(std::move(what)) {}
     sqlite3* db_;
     bool inMemory_;
     std::string what_;

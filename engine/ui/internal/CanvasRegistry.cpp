@@ -90,7 +90,8 @@ void GraphicCreated() {
     StructureChanged();
     ++liveGraphics;
     for (auto& l : Listings())
-        if (l->graphics.capacity() < liveGraphics) l->graphics.reserve(std::max(liveGraphics, 2 * l->graphics.capacity()));
+        if (l->graphics.capacity() < liveGraphics)
+            l->graphics.reserve(std::max(liveGraphics, 2 * l->graphics.capacity()));
 }
 
 void GraphicDestroyed() {

@@ -6,7 +6,7 @@
 namespace Pelkor::Analytics {
 
 EventsManager& EventsManager::Instance() {
-    static EventsManager instance;  // no state of its own, so nothing to reset between runs
+    static EventsManager instance; // no state of its own, so nothing to reset between runs
     return instance;
 }
 
@@ -24,9 +24,11 @@ void EventsManager::SendLevelFinish(int level_number, const std::string& level_n
                                     const std::string& level_result, int time, int progress, bool level_random,
                                     const std::string& level_diff) {
     engine::AnalyticsParams data{
-        {"level_number", level_number}, {"level_name", level_name},     {"level_count", level_count},
-        {"level_diff", level_diff},     {"level_loop", level_loop},     {"level_random", level_random},
-        {"result", level_result},       {"time", time},                 {"progress", progress},
+        {"level_number", level_number}, {"level_name", level_name},
+        {"level_count", level_count},   {"level_diff", level_diff},
+        {"level_loop", level_loop},     {"level_random", level_random},
+        {"result", level_result},       {"time", time},
+        {"progress", progress},
     };
     DebugLogEventsData(data);
     Send("level_finish", data);

@@ -17,7 +17,7 @@ void CameraManager::Fields(engine::FieldVisitor& v) {
 
 void CameraManager::OnCreate() {
     SingletonComponent::OnCreate();
-    if (!IsInstance()) return;  // a rejected duplicate leaves its object alone
+    if (!IsInstance()) return; // a rejected duplicate leaves its object alone
     engine::World::Get().MarkSurvivor(Owner());
 }
 

@@ -10,13 +10,13 @@ namespace Pelkor::InputSystem {
 
 void InputManager::OnCreate() {
     SingletonComponent::OnCreate();
-    if (!IsInstance()) return;  // a rejected duplicate leaves the trigger to the first manager
+    if (!IsInstance()) return; // a rejected duplicate leaves the trigger to the first manager
     PointerEventTrigger* trigger = eventTrigger.Get();
     if (!trigger)
         engine::Log::Error("InputManager on '{}': no pointer-event trigger is set; nothing will be routed",
                            Owner().Name());
     else
-        trigger->triggers().clear();  // entries wired in scene data give way to the table
+        trigger->triggers().clear(); // entries wired in scene data give way to the table
     for (PointerEventTriggerType kind : AllPointerEventTriggerTypes) {
         Entry& entry = inputTriggers[kind];
         if (!trigger) continue;

@@ -12,7 +12,9 @@ void PointerEventTrigger::OnBeginDrag(engine::PointerData& d) { Execute(Type::Be
 void PointerEventTrigger::OnDrag(engine::PointerData& d) { Execute(Type::Drag, d); }
 void PointerEventTrigger::OnDrop(engine::PointerData& d) { Execute(Type::Drop, d); }
 void PointerEventTrigger::OnEndDrag(engine::PointerData& d) { Execute(Type::EndDrag, d); }
-void PointerEventTrigger::OnInitializePotentialDrag(engine::PointerData& d) { Execute(Type::InitializePotentialDrag, d); }
+void PointerEventTrigger::OnInitializePotentialDrag(engine::PointerData& d) {
+    Execute(Type::InitializePotentialDrag, d);
+}
 void PointerEventTrigger::OnPointerClick(engine::PointerData& d) { Execute(Type::PointerClick, d); }
 void PointerEventTrigger::OnPointerDown(engine::PointerData& d) { Execute(Type::PointerDown, d); }
 void PointerEventTrigger::OnPointerEnter(engine::PointerData& d) { Execute(Type::PointerEnter, d); }

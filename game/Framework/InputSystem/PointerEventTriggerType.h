@@ -22,20 +22,36 @@ enum class PointerEventTriggerType : int {
 
 /// Every kind, in ascending value order.
 inline constexpr std::array<PointerEventTriggerType, 11> AllPointerEventTriggerTypes = {
-    PointerEventTriggerType::PointerEnter, PointerEventTriggerType::PointerExit,
-    PointerEventTriggerType::PointerDown,  PointerEventTriggerType::PointerUp,
-    PointerEventTriggerType::PointerClick, PointerEventTriggerType::Drag,
-    PointerEventTriggerType::Drop,         PointerEventTriggerType::Scroll,
-    PointerEventTriggerType::InitializePotentialDrag, PointerEventTriggerType::BeginDrag,
+    PointerEventTriggerType::PointerEnter,
+    PointerEventTriggerType::PointerExit,
+    PointerEventTriggerType::PointerDown,
+    PointerEventTriggerType::PointerUp,
+    PointerEventTriggerType::PointerClick,
+    PointerEventTriggerType::Drag,
+    PointerEventTriggerType::Drop,
+    PointerEventTriggerType::Scroll,
+    PointerEventTriggerType::InitializePotentialDrag,
+    PointerEventTriggerType::BeginDrag,
     PointerEventTriggerType::EndDrag,
 };
 
 } // namespace Pelkor::InputSystem
 
 template <> struct engine::EnumNames<Pelkor::InputSystem::PointerEventTriggerType> {
-    static constexpr const char* const names[] = {
-        "PointerEnter", "PointerExit", "PointerDown", "PointerUp", "PointerClick", "Drag", "Drop", "Scroll",
-        nullptr,        nullptr,       nullptr,       nullptr,     "InitializePotentialDrag", "BeginDrag",
-        "EndDrag"};
+    static constexpr const char* const names[] = {"PointerEnter",
+                                                  "PointerExit",
+                                                  "PointerDown",
+                                                  "PointerUp",
+                                                  "PointerClick",
+                                                  "Drag",
+                                                  "Drop",
+                                                  "Scroll",
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  "InitializePotentialDrag",
+                                                  "BeginDrag",
+                                                  "EndDrag"};
     static constexpr int count = 15;
 };

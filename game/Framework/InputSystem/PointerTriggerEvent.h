@@ -13,7 +13,7 @@ namespace Pelkor::InputSystem {
 
 class PointerTriggerEvent : public engine::Event<engine::PointerData&> {
 public:
-    std::vector<engine::UiCall> calls;  ///< wired in scene data
+    std::vector<engine::UiCall> calls; ///< wired in scene data
 
     /// Runs the wired calls, then the subscribed handlers. `owner` names the trigger in the log.
     void Invoke(const engine::Component* owner, engine::PointerData& data) {

@@ -52,7 +52,7 @@ private:
         bool dropped = false;
 
         template <class F> void operator()(std::string_view name, F& field) {
-            engine::RecordFieldReader reader(text);  // a fresh reader: an earlier bad field stops none
+            engine::RecordFieldReader reader(text); // a fresh reader: an earlier bad field stops none
             F value{};
             reader(name, value);
             if (reader.Ok() || ReadIntegral(name, value)) {

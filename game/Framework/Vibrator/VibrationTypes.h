@@ -4,7 +4,12 @@
 
 namespace Pelkor::Vibrator {
 
-enum class VibrationEffect : std::int32_t { EFFECT_CLICK = 0, EFFECT_DOUBLE_CLICK = 1, EFFECT_TICK = 2, EFFECT_HEAVY_CLICK = 5 };
+enum class VibrationEffect : std::int32_t {
+    EFFECT_CLICK = 0,
+    EFFECT_DOUBLE_CLICK = 1,
+    EFFECT_TICK = 2,
+    EFFECT_HEAVY_CLICK = 5
+};
 
 enum class VibrationEffectSupport : std::int32_t {
     VIBRATION_EFFECT_SUPPORT_UNKNOWN = 0,

@@ -11,9 +11,12 @@
 #include <limits>
 
 ENGINE_REGISTER_COMPONENT(Pelkor::Vibrator::VibratorController, "Pelkor.Vibrator.VibratorController")
-ENGINE_REGISTER_METHOD(Pelkor::Vibrator::VibratorController, "TestWaveForm", &Pelkor::Vibrator::VibratorController::TestWaveForm)
-ENGINE_REGISTER_METHOD(Pelkor::Vibrator::VibratorController, "TestVibrate", &Pelkor::Vibrator::VibratorController::TestVibrate)
-ENGINE_REGISTER_METHOD(Pelkor::Vibrator::VibratorController, "TestEffect", &Pelkor::Vibrator::VibratorController::TestEffect)
+ENGINE_REGISTER_METHOD(Pelkor::Vibrator::VibratorController, "TestWaveForm",
+                       &Pelkor::Vibrator::VibratorController::TestWaveForm)
+ENGINE_REGISTER_METHOD(Pelkor::Vibrator::VibratorController, "TestVibrate",
+                       &Pelkor::Vibrator::VibratorController::TestVibrate)
+ENGINE_REGISTER_METHOD(Pelkor::Vibrator::VibratorController, "TestEffect",
+                       &Pelkor::Vibrator::VibratorController::TestEffect)
 ENGINE_REGISTER_METHOD(Pelkor::Vibrator::VibratorController, "TestComposition",
                        &Pelkor::Vibrator::VibratorController::TestComposition)
 
@@ -100,8 +103,10 @@ std::string VibratorController::Report() const {
 
     report += std::string("\n[Vibrator] HasVibrator: ") + BoolText(bridge->HasVibrator());
     report += std::string("\n[Vibrator] HasAmplitudeControl: ") + BoolText(bridge->HasAmplitudeControl());
-    report += std::string("\n[Vibrator] IsVibrationEffectsSupported: ") + BoolText(bridge->IsVibrationEffectsSupported());
-    report += std::string("\n[Vibrator] IsPredefinedEffectsSupported: ") + BoolText(bridge->IsPredefinedEffectsSupported());
+    report +=
+        std::string("\n[Vibrator] IsVibrationEffectsSupported: ") + BoolText(bridge->IsVibrationEffectsSupported());
+    report +=
+        std::string("\n[Vibrator] IsPredefinedEffectsSupported: ") + BoolText(bridge->IsPredefinedEffectsSupported());
     report += std::string("\n[Vibrator] IsCompositionsSupported: ") + BoolText(bridge->IsCompositionsSupported());
 
     report += "\n[Vibrator] Effects support:";

@@ -18,7 +18,7 @@ public:
     engine::Ref<engine::Camera> camera;
     engine::Ref<engine::SceneObject> left;
     engine::Ref<engine::SceneObject> right;
-    float offset = 0;  ///< world units outwards along world x
+    float offset = 0; ///< world units outwards along world x
 };
 
 } // namespace Pelkor::Visual

@@ -29,8 +29,8 @@ public:
 
     VFXtypes::VFXTypes type = VFXtypes::VFXTypes::hair;
     bool inUse = false;
-    float duration = 1;  ///< seconds out of the pool once shown
-    engine::Ref<engine::SceneObject> VFXI;  ///< the effect's visual root, for the art
+    float duration = 1;                    ///< seconds out of the pool once shown
+    engine::Ref<engine::SceneObject> VFXI; ///< the effect's visual root, for the art
     std::vector<engine::Ref<engine::ParticleSystem>> PS;
     std::vector<engine::Ref<engine::ParticleSystem>> paintable;
 

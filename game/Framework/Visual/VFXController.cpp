@@ -32,7 +32,7 @@ void VFXController::SetVFX(const engine::Vec3& position, VFXtypes::VFXTypes type
     for (const auto& entry : vfxPull) {
         VFX* vfx = entry.Get();
         if (!vfx) continue;
-        vfx->SetGradient(currentGradient);  // the ones passed over are repainted too
+        vfx->SetGradient(currentGradient); // the ones passed over are repainted too
         if (vfx->type == type && !vfx->inUse) {
             taken = vfx;
             break;

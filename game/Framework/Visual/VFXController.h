@@ -37,7 +37,7 @@ public:
     void Fields(engine::FieldVisitor& v) override;
 
     engine::Ref<engine::Transform> VFXPullHolder;
-    std::vector<engine::Ref<VFX>> VFXs;  ///< templates, searched in order for a kind
+    std::vector<engine::Ref<VFX>> VFXs; ///< templates, searched in order for a kind
     engine::Gradient DefaultGradient;
     std::vector<engine::Ref<VFX>> vfxPull;
     engine::Gradient currentGradient;

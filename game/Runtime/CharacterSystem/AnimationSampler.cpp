@@ -10,7 +10,7 @@ ENGINE_REGISTER_COMPONENT(Ostrane::Runtime::CharacterSystem::AnimationSampler,
 
 namespace Ostrane::Runtime::CharacterSystem {
 namespace {
-constexpr int kLeftLayer = 1, kRightLayer = 2;  // the sampler's fixed hand layers
+constexpr int kLeftLayer = 1, kRightLayer = 2; // the sampler's fixed hand layers
 }
 
 void AnimationSampler::Fields(engine::FieldVisitor& v) {

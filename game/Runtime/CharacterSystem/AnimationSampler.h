@@ -29,10 +29,10 @@ public:
                                                   "LeftHand.Attack2@Character"};
     std::vector<std::string> rightAttackStateNames{"RightHand.Attack0@Character", "RightHand.Attack1@Character",
                                                    "RightHand.Attack2@Character"};
-    float attackTransition = 0;  ///< cross-fade length (normalized time)
+    float attackTransition = 0; ///< cross-fade length (normalized time)
 
 private:
-    HandAttacks attacks_;  ///< state hashes, counters and the next hand
+    HandAttacks attacks_; ///< state hashes, counters and the next hand
 };
 
 } // namespace Ostrane::Runtime::CharacterSystem

@@ -31,11 +31,11 @@ public:
 
     engine::Ref<engine::Transform> lookAtSelf;
     engine::Ref<engine::MeshRenderer> renderer;
-    engine::Ref<engine::ParticleSystem> particleSystem;  ///< the explosion
+    engine::Ref<engine::ParticleSystem> particleSystem; ///< the explosion
     engine::Ref<engine::Collider> collider;
-    float delay = 0.125f;  ///< seconds from arming to the blast
-    float radius = 10;     ///< blast radius (m)
-    float damage = 100;    ///< dealt to each damageable in the blast
+    float delay = 0.125f; ///< seconds from arming to the blast
+    float radius = 10;    ///< blast radius (m)
+    float damage = 100;   ///< dealt to each damageable in the blast
     engine::LayerMask enemyMask{0};
 
 private:

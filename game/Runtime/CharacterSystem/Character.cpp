@@ -88,7 +88,7 @@ bool Character::HoldsCamera() const {
 }
 
 void Character::ApplyCameraOffset() {
-    if (!HoldsCamera()) return;  // after the level ended the camera belongs to the holder again
+    if (!HoldsCamera()) return; // after the level ended the camera belongs to the holder again
     float span = maxCrowdCount - minCrowdCount;
     float t = span != 0 ? (static_cast<float>(characterAnimators.size()) - minCrowdCount) / span : 0.0f;
     t = std::clamp(t, 0.0f, 1.0f);

@@ -26,7 +26,7 @@ class CharacterAnimator;
 class Character : public engine::Component, public IDamageable {
 public:
     engine::Event<> onDeath;
-    engine::Event<float> onDamage;  ///< (pooled health after the hit)
+    engine::Event<float> onDamage; ///< (pooled health after the hit)
 
     const std::vector<engine::Ref<CharacterAnimator>>& CharacterAnimators() const { return characterAnimators; }
     CharacterAimer* GetCharacterAimer() const { return characterAimer.Get(); }
@@ -63,10 +63,10 @@ public:
     engine::Ref<CharacterAimer> characterAimer;
     engine::Ref<engine::Rigidbody> rigidbody;
     engine::Ref<engine::CharacterController> characterController;
-    float maxHealth = 100;  ///< health each member brings
+    float maxHealth = 100; ///< health each member brings
     engine::Ref<engine::ParticleSystem> hitParticles;
-    float minCrowdCount = 1;   ///< members at which the camera sits at minCameraOffset
-    float maxCrowdCount = 20;  ///< members at which the camera sits at maxCameraOffset
+    float minCrowdCount = 1;  ///< members at which the camera sits at minCameraOffset
+    float maxCrowdCount = 20; ///< members at which the camera sits at maxCameraOffset
     engine::Vec3 minCameraOffset{0, 5, -14};
     engine::Vec3 maxCameraOffset{0, 7, -20};
 

@@ -31,7 +31,7 @@ public:
     void OnFixedStep() override;
     void Fields(engine::FieldVisitor& v) override;
 
-    float radius = 5;  ///< search radius (m)
+    float radius = 5; ///< search radius (m)
     engine::LayerMask enemyMask{0};
     int targetBufferLength = 10;
     engine::Ref<Character> character;
@@ -43,7 +43,7 @@ private:
     std::vector<engine::Collider*> targetBuffer;
     int targetCount = 0;
     engine::Ref<IDamageable> target_;
-    bool aiming_ = false;  ///< a non-null target was announced and its loss not yet
+    bool aiming_ = false; ///< a non-null target was announced and its loss not yet
 };
 
 } // namespace Ostrane::Runtime::CharacterSystem

@@ -10,11 +10,11 @@
 #include "Runtime/WeaponSystem/Weapon.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/core/DelayRoutine.h"
 #include "engine/core/EventMethods.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/DelayRoutine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
@@ -29,7 +29,7 @@ ENGINE_REGISTER_COMPONENT(Ostrane::Runtime::CharacterSystem::CharacterAnimator,
 
 namespace Ostrane::Runtime::CharacterSystem {
 namespace {
-constexpr float kParameterDamping = 0.1f;  ///< damping time of the locomotion parameters (s)
+constexpr float kParameterDamping = 0.1f; ///< damping time of the locomotion parameters (s)
 
 std::vector<int> Hash(const std::vector<std::string>& names) {
     std::vector<int> ids;
@@ -114,7 +114,7 @@ void CharacterAnimator::OnCreate() {
         navMeshAgent->updatePosition = false;
         navMeshAgent->updateRotation = false;
     }
-    if (!character) {  // a bystander waiting to be recruited
+    if (!character) { // a bystander waiting to be recruited
         animator->Play(ids_.crouch);
         SetStaticMeshesVisible(false);
         if (playerConnector && playerConnector->GetCollider()) playerConnector->GetCollider()->SetEnabled(false);
@@ -196,7 +196,8 @@ void CharacterAnimator::OnIKPass(int) {
 
 void CharacterAnimator::OnRootMotion() {
     if (!IsAlive() || !characterController) return;
-    const engine::Vec3 gravity = engine::Physics::Gravity() * animator->GravityWeight() * engine::Time::FixedDeltaTime();
+    const engine::Vec3 gravity =
+        engine::Physics::Gravity() * animator->GravityWeight() * engine::Time::FixedDeltaTime();
     characterController->Move(animator->DeltaPosition() + gravity);
 }
 

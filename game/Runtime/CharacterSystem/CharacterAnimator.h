@@ -11,8 +11,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Animator;
@@ -89,33 +89,33 @@ public:
     std::string attackSpeedName = "AttackSpeed";
     std::string offsetName = "Offset";
     std::vector<std::string> dualAttackStateNames{"Attack.DualAttack0@Character", "Attack.DualAttack1@Character",
-                                                    "Attack.DualAttack2@Character"};
+                                                  "Attack.DualAttack2@Character"};
     std::vector<std::string> leftAttackStateNames{"LeftHand.Attack0@Character", "LeftHand.Attack1@Character",
-                                                    "LeftHand.Attack2@Character"};
+                                                  "LeftHand.Attack2@Character"};
     std::vector<std::string> rightAttackStateNames{"RightHand.Attack0@Character", "RightHand.Attack1@Character",
-                                                     "RightHand.Attack2@Character"};
+                                                   "RightHand.Attack2@Character"};
     std::string deathStateName = "Base.Death@Player";
     std::string crouchStateName = "Base.Crouch@Player";
     std::string idleStateName = "Base.Idle@Player";
-    float deathTransition = 0.125f;  ///< cross-fade into idle on recruiting (normalized time)
-    float attackTransition = 0;      ///< cross-fade into an attack (normalized time)
-    float speed = 1;                 ///< "Speed" inside the follow band
+    float deathTransition = 0.125f; ///< cross-fade into idle on recruiting (normalized time)
+    float attackTransition = 0;     ///< cross-fade into an attack (normalized time)
+    float speed = 1;                ///< "Speed" inside the follow band
     float attackSpeed = 1;
     engine::Ref<engine::Transform> cameraFollowAnchor;
     engine::Ref<engine::Transform> cameraAimAnchor;
     engine::Ref<engine::Transform> lookAtSelf;
-    engine::Ref<engine::Transform> lookAt;        ///< follow point and idle look-at point
-    engine::Ref<engine::Transform> lookAtParent;  ///< pivot the main member turns toward the input
+    engine::Ref<engine::Transform> lookAt;       ///< follow point and idle look-at point
+    engine::Ref<engine::Transform> lookAtParent; ///< pivot the main member turns toward the input
     int aimLayer = 1;
     int leftLayer = 2;
     int rightLayer = 3;
-    float minSpeed = 0.2f;     ///< "Speed" of a member maxDistance or more ahead
-    float maxSpeed = 5;        ///< "Speed" of a member maxDistance or more behind
-    float minDistance = 5;     ///< distance ahead or behind where catching up starts (m)
-    float maxDistance = 10;    ///< distance where it reaches its limit (m)
+    float minSpeed = 0.2f;  ///< "Speed" of a member maxDistance or more ahead
+    float maxSpeed = 5;     ///< "Speed" of a member maxDistance or more behind
+    float minDistance = 5;  ///< distance ahead or behind where catching up starts (m)
+    float maxDistance = 10; ///< distance where it reaches its limit (m)
     engine::Color neutralColor{0.5f, 0.5f, 0.5f, 1};
     engine::Color playerColor{0, 0, 1, 1};
-    float deathDelay = 3;      ///< seconds from falling to Death
+    float deathDelay = 3; ///< seconds from falling to Death
     engine::Ref<engine::Transform> hips;
     engine::Ref<Ostrane::Runtime::CharacterSystem::Character> character;
     engine::Ref<engine::Animator> animator;
@@ -138,7 +138,7 @@ private:
         int death = 0, crouch = 0, idle = 0;
     } ids_;
     engine::Ref<WeaponSystem::Weapon> weapon_;
-    HandAttacks attacks_;  ///< left/right state hashes, counters and the next hand
+    HandAttacks attacks_; ///< left/right state hashes, counters and the next hand
     engine::Vec3 desiredMovement{0};
     bool activated_ = false;
     engine::Vec2 movement_{0};

@@ -15,7 +15,6 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/physics/Physics.h"
 
-
 ENGINE_REGISTER_COMPONENT(Ostrane::Runtime::CharacterSystem::Enemy, "Ostrane.Runtime.CharacterSystem.Enemy")
 
 namespace Ostrane::Runtime::CharacterSystem {
@@ -92,11 +91,12 @@ void Enemy::OnIKPass(int) {
     animator->SetLookAtWeight(1, 0.5f, 1, 0, 0.5f);
     const auto& members = crowd->CharacterAnimators();
     CharacterAnimator* first = members.empty() ? nullptr : members.front().Get();
-    if (engine::Transform* point = first ? first->LookAtSelf() : nullptr) animator->SetLookAtPosition(point->Position());
+    if (engine::Transform* point = first ? first->LookAtSelf() : nullptr)
+        animator->SetLookAtPosition(point->Position());
 }
 
 void Enemy::TakeDamage(float damage) {
-    if (!alive) return;  // a dead body takes no second death
+    if (!alive) return; // a dead body takes no second death
     health_ -= damage;
     if (health_ <= 0) {
         Die();

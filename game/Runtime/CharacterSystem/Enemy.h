@@ -30,7 +30,7 @@ public:
     static constexpr const char* deadLayerName = "Default";
 
     engine::Event<> onDeath;
-    engine::Event<bool> onAim;  ///< (the crowd is within attention distance)
+    engine::Event<bool> onAim; ///< (the crowd is within attention distance)
 
     float Health() const { return health_; }
     engine::CharacterController* CharacterController() const { return characterController.Get(); }
@@ -63,13 +63,13 @@ public:
     std::string deathStateName = "Death@Enemy";
     std::string hitHorizontalParameterName = "HitHorizontal";
     std::string hitVerticalParameterName = "HitVertical";
-    float hitTransition = 0.125f;    ///< cross-fade into a hit state (normalized time)
-    float deathTransition = 0.25f;   ///< kept for the clips' settings; death uses the ragdoll
-    float attentionDistance = 10;    ///< the crowd is seen closer than this (m)
+    float hitTransition = 0.125f;  ///< cross-fade into a hit state (normalized time)
+    float deathTransition = 0.25f; ///< kept for the clips' settings; death uses the ragdoll
+    float attentionDistance = 10;  ///< the crowd is seen closer than this (m)
     engine::Ref<engine::ParticleSystem> hitParticles;
     engine::Ref<MeshUtility::SkinnedMeshRecolorable> recolorable;
-    engine::Gradient deathGradient;  ///< its end colour is the dead body's
-    float deathDuration = 0.25f;     ///< seconds from death to the recolouring
+    engine::Gradient deathGradient; ///< its end colour is the dead body's
+    float deathDuration = 0.25f;    ///< seconds from death to the recolouring
     engine::Ref<engine::Transform> hips;
 
 private:

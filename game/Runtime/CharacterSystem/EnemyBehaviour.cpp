@@ -118,7 +118,8 @@ engine::Vec3 EnemyBehaviour::StepMotion(bool chase) const {
 }
 
 void EnemyBehaviour::Move(const engine::Vec3& motion) {
-    if (engine::CharacterController* controller = enemy ? enemy->CharacterController() : nullptr) controller->Move(motion);
+    if (engine::CharacterController* controller = enemy ? enemy->CharacterController() : nullptr)
+        controller->Move(motion);
 }
 
 void EnemyBehaviour::Face(const engine::Vec3& point) {

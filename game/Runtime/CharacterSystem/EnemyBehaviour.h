@@ -38,14 +38,14 @@ public:
     engine::Ref<Ostrane::Runtime::CharacterSystem::Enemy> enemy;
     engine::Ref<engine::Animator> animator;
     std::string relaxStateName;
-    float relaxTransition = 0.125f;  ///< cross-fade into the relax state (normalized time)
+    float relaxTransition = 0.125f; ///< cross-fade into the relax state (normalized time)
     std::string velocityParameterName = "Velocity";
     std::string idleStateName = "Base.Idle@Enemy";
     std::string runStateName = "Base.Run@Enemy";
     std::string leftAttackStateName = "Base.LeftAttack@Enemy";
     std::string rightAttackStateName = "Base.RightAttack@Enemy";
-    float attackTransition = 0.125f;  ///< cross-fade into an attack (normalized time)
-    float runTransition = 0.125f;     ///< cross-fade into the run and idle states (normalized time)
+    float attackTransition = 0.125f; ///< cross-fade into an attack (normalized time)
+    float runTransition = 0.125f;    ///< cross-fade into the run and idle states (normalized time)
 
 protected:
     /// The shared settings in their authored order: the derived type's own range sits between

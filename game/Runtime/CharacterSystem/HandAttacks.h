@@ -10,7 +10,7 @@ class Animator;
 namespace Ostrane::Runtime::CharacterSystem {
 
 struct HandAttacks {
-    std::vector<int> leftStates, rightStates;  ///< state hashes
+    std::vector<int> leftStates, rightStates; ///< state hashes
     int leftCounter = 0;
     int rightCounter = 0;
     bool isRightHand = true;

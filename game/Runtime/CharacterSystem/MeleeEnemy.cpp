@@ -54,8 +54,8 @@ void MeleeEnemy::OnFixedStep() {
         Face(member ? member->GetTransform().Position() : CrowdPosition());
         return;
     }
-    const int count = engine::Physics::OverlapSphereNonAlloc(self, attackRange, std::span<engine::Collider*>(targetBuffer),
-                                                             playerMask);
+    const int count = engine::Physics::OverlapSphereNonAlloc(self, attackRange,
+                                                             std::span<engine::Collider*>(targetBuffer), playerMask);
     for (int i = 0; i < count; ++i) {
         engine::Collider* c = targetBuffer[static_cast<size_t>(i)];
         if (!c->Owner().CompareTag(playerTagRef)) continue;

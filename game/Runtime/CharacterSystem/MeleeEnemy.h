@@ -30,7 +30,7 @@ public:
     void Fields(engine::FieldVisitor& v) override;
     void Events(engine::EventMethods& e) override;
 
-    float attackRange = 0;  ///< radius of the attack search and of the hit test (m)
+    float attackRange = 0; ///< radius of the attack search and of the hit test (m)
     float damage = 30;
     engine::LayerMask playerMask{0};
     int targetBufferLength = 20;

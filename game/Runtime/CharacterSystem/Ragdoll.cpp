@@ -21,7 +21,7 @@ void SetRagdoll(engine::SceneObject& root, bool on, const engine::Collider* unto
         // their joints) out of the physics world saves every bone a broadphase update per step.
         b->SetEnabled(on);
     }
-    std::vector<engine::Joint*> joints;  // joined only while their bodies are in the world
+    std::vector<engine::Joint*> joints; // joined only while their bodies are in the world
     root.GetComponentsInChildren(joints, true);
     for (engine::Joint* j : joints) j->SetEnabled(on);
 }

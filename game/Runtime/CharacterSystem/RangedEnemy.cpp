@@ -33,7 +33,7 @@ void RangedEnemy::Shoot() {
 void RangedEnemy::OnFixedStep() {
     if (!navMeshAgent || !navMeshAgent->Enabled() || !enemy || !enemy->CharacterController()) return;
     const engine::Vec3 crowd = CrowdPosition();
-    if (isAttacking) {  // a shooting enemy stands still and keeps facing the crowd
+    if (isAttacking) { // a shooting enemy stands still and keeps facing the crowd
         Face(crowd);
         return;
     }

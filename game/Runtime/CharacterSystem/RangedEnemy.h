@@ -18,7 +18,7 @@ public:
     void Fields(engine::FieldVisitor& v) override;
     void Events(engine::EventMethods& e) override;
 
-    float sqrAttackRange = 0;  ///< squared shooting distance (m²), authored as a square
+    float sqrAttackRange = 0; ///< squared shooting distance (m²), authored as a square
     engine::Ref<WeaponSystem::EnemyWeapon> enemyWeapon;
 };
 

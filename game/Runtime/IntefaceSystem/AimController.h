@@ -19,9 +19,9 @@ namespace Ostrane::Runtime::IntefaceSystem {
 class AimController : public engine::Component {
 public:
     engine::Ref<CharacterSystem::Character> character;  ///< the crowd; kept with the scene, unused
-    engine::Ref<engine::ParticleSystem> particleSystem;  ///< the marker
-    AimJob aimJob;                                        ///< held, never given a target or run
-    bool aiming = false;                                  ///< the marker was last switched on
+    engine::Ref<engine::ParticleSystem> particleSystem; ///< the marker
+    AimJob aimJob;                                      ///< held, never given a target or run
+    bool aiming = false;                                ///< the marker was last switched on
 
     void Fields(engine::FieldVisitor& v) override {
         v("character", character);

@@ -11,7 +11,7 @@
 namespace Ostrane::Runtime::IntefaceSystem {
 
 struct AimJob {
-    engine::Vec3 target{0};  ///< where the particles go, in the system's simulation space
+    engine::Vec3 target{0}; ///< where the particles go, in the system's simulation space
 
     void Fields(engine::FieldVisitor& v) { v("target", target); }
 

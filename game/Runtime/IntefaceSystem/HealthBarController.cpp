@@ -33,7 +33,7 @@ void HealthBarController::DamageHandler(float health) {
     value->SetSize({f * maxLength, value->Size().y});
     engine::Transform& strip = value->GetTransform();
     engine::Vec3 p = strip.LocalPosition();
-    p.x = -(maxLength / 2 - maxLength * f / 2);  // the left end stays at -maxLength / 2
+    p.x = -(maxLength / 2 - maxLength * f / 2); // the left end stays at -maxLength / 2
     strip.SetLocalPosition(p);
     if (showRoutine) StopRoutine(showRoutine);
     showRoutine = StartRoutine(engine::DelayRoutine(showDelay, [this] { SetVisible(false); }));

@@ -16,10 +16,10 @@ namespace Ostrane::Runtime::IntefaceSystem {
 
 class HealthBarController : public engine::Component {
 public:
-    float maxLength = 0;  ///< strip length for one member's full health (local units)
+    float maxLength = 0; ///< strip length for one member's full health (local units)
     engine::Ref<engine::SpriteRenderer> background;
-    engine::Ref<engine::SpriteRenderer> value;  ///< sized draw mode; pivot at its centre
-    float showDelay = 0;  ///< seconds the bar stays up after the last hit
+    engine::Ref<engine::SpriteRenderer> value; ///< sized draw mode; pivot at its centre
+    float showDelay = 0;                       ///< seconds the bar stays up after the last hit
     engine::Ref<CharacterSystem::Character> character;
 
     void Fields(engine::FieldVisitor& v) override {
@@ -39,7 +39,7 @@ private:
     void SetVisible(bool visible);
 
     engine::RoutineHandle showRoutine;
-    float oneDiv = 0;  ///< 1 / one member's health
+    float oneDiv = 0; ///< 1 / one member's health
 };
 
 } // namespace Ostrane::Runtime::IntefaceSystem

@@ -17,7 +17,7 @@ public:
     void OnFixedStep() override;
     void Fields(engine::FieldVisitor& v) override;
 
-    float radius = 2;  ///< world units, around the component's position
+    float radius = 2; ///< world units, around the component's position
     engine::LayerMask playerMask{0};
     /// One slot: only the first collider the query reports counts.
     std::vector<engine::Ref<engine::Collider>> playerBuffer;

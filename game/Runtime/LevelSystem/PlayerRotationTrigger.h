@@ -16,7 +16,7 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
     void Fields(engine::FieldVisitor& v) override;
 
-    float angle = 0;  ///< degrees about the vertical: the heading the crowd gets
+    float angle = 0; ///< degrees about the vertical: the heading the crowd gets
     /// The trigger volume; unset in the scene: the collider on this object.
     engine::Ref<engine::Collider> collider;
 };

@@ -23,8 +23,7 @@ void TrainLevelAdjuster::OnCreate() {
     auto* fitter = camera ? camera->GetComponentInChildren<Pelkor::InputSystem::BackgroundController>() : nullptr;
     // Nothing is changed unless it can be given back when the level goes.
     if (!fitter || !fitter->Renderer()) {
-        engine::Log::Error("TrainLevelAdjuster on '{}': the gameplay camera has no background to swap",
-                           Owner().Name());
+        engine::Log::Error("TrainLevelAdjuster on '{}': the gameplay camera has no background to swap", Owner().Name());
         return;
     }
     camera_ = camera;

@@ -20,7 +20,7 @@ public:
     void Fields(engine::FieldVisitor& v) override;
 
     std::shared_ptr<engine::Sprite> cameraBackground;
-    float cameraFarClipPlane = 200;  ///< world units, the gameplay camera's far distance in this level
+    float cameraFarClipPlane = 200; ///< world units, the gameplay camera's far distance in this level
     std::shared_ptr<engine::Sprite> originBackground;
     float originFarClipPlane = 0;
     engine::Ref<engine::SpriteRenderer> background;

@@ -12,7 +12,7 @@ namespace Ostrane::Runtime::MeshUtility {
 void BillboardController::OnLateFrame() {
     auto* cameras = Pelkor::CameraSystem::CameraManager::Instance();
     engine::Camera* camera = cameras ? cameras->GameplayCamera().Get() : nullptr;
-    if (!camera) return;  // between levels the view may have no camera; nothing to face
+    if (!camera) return; // between levels the view may have no camera; nothing to face
     const engine::Quat q = camera->GetTransform().Rotation();
     engine::Transform& self = Transform();
     self.LookAt(self.Position() + q * engine::math::kForward, q * engine::math::kUp);

@@ -47,7 +47,7 @@ std::vector<std::vector<int>> SkinnedMeshRecolorable::OneVertexArrPerSubmesh(con
         std::fill(seen.begin(), seen.end(), false);
         auto& list = out[static_cast<size_t>(s)];
         for (uint32_t v : mesh.submeshes[static_cast<size_t>(s)]) {
-            if (v >= seen.size() || seen[v]) continue;  // an index past the vertices names no vertex
+            if (v >= seen.size() || seen[v]) continue; // an index past the vertices names no vertex
             seen[v] = true;
             list.push_back(static_cast<int>(v));
         }

@@ -22,8 +22,8 @@ class SkinnedMeshRecolorable : public engine::Component {
 public:
     /// The colours of one submesh.
     struct Colors {
-        engine::Color baseColor{0, 0, 0, 0};      ///< written to the vertex colours
-        engine::Color specularColor{0, 0, 0, 0};  ///< written to texture-coordinate channel 2
+        engine::Color baseColor{0, 0, 0, 0};     ///< written to the vertex colours
+        engine::Color specularColor{0, 0, 0, 0}; ///< written to texture-coordinate channel 2
         void Fields(engine::FieldVisitor& v) {
             v("baseColor", baseColor);
             v("specularColor", specularColor);
@@ -31,8 +31,8 @@ public:
     };
 
     engine::Ref<engine::SkinnedMeshRenderer> renderer;
-    std::vector<Colors> colors;  ///< entry i for submesh i; fitted to the submesh count at creation
-    std::shared_ptr<engine::Mesh> originMesh;  ///< the source mesh the copies are made of
+    std::vector<Colors> colors;               ///< entry i for submesh i; fitted to the submesh count at creation
+    std::shared_ptr<engine::Mesh> originMesh; ///< the source mesh the copies are made of
 
     void Fields(engine::FieldVisitor& v) override {
         v("renderer", renderer);

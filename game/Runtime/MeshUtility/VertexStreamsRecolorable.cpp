@@ -45,7 +45,7 @@ std::vector<std::vector<int>> VertexStreamsRecolorable::OneVertexArrPerSubmesh(c
     for (int s = 0; s < mesh.SubmeshCount(); ++s) {
         std::fill(seen.begin(), seen.end(), 0);
         for (uint32_t index : mesh.submeshes[static_cast<size_t>(s)]) {
-            if (index >= seen.size() || seen[index]) continue;  // an index past the vertices names none
+            if (index >= seen.size() || seen[index]) continue; // an index past the vertices names none
             seen[index] = 1;
             result[static_cast<size_t>(s)].push_back(static_cast<int>(index));
         }

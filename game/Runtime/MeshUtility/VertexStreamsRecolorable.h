@@ -23,7 +23,7 @@ namespace Ostrane::Runtime::MeshUtility {
 class VertexStreamsRecolorable : public engine::Component {
 public:
     struct Colors {
-        std::string name;  ///< a label for people; not part of the key
+        std::string name; ///< a label for people; not part of the key
         engine::Color baseColor = engine::Color::White();
         engine::Color specularColor{0.5f, 0.5f, 0.5f, 0.5f};
         void Fields(engine::FieldVisitor& v) {
@@ -55,8 +55,8 @@ public:
 
     engine::Ref<engine::MeshFilter> filter;
     engine::Ref<engine::MeshRenderer> renderer;
-    std::shared_ptr<engine::Material> vertexColorMaterial;  ///< for the art: the material reading the streams
-    std::vector<Colors> colors;                              ///< entry i for submesh i
+    std::shared_ptr<engine::Material> vertexColorMaterial; ///< for the art: the material reading the streams
+    std::vector<Colors> colors;                            ///< entry i for submesh i
 
 private:
     std::vector<std::vector<int>> subMeshVerticies;

@@ -16,8 +16,8 @@ public:
     void OnFixedStep() override;
     void Fields(engine::FieldVisitor& v) override;
 
-    float angularSpeed = 0;       ///< degrees per second
-    engine::Vec3 axis{0, 0, 1};   ///< in the object's own frame
+    float angularSpeed = 0;     ///< degrees per second
+    engine::Vec3 axis{0, 0, 1}; ///< in the object's own frame
 
 private:
     engine::Ref<engine::Transform> transform_;

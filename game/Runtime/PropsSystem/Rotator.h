@@ -7,5 +7,5 @@ public:
     void OnFixedStep() override;
     void Fields(engine::FieldVisitor& v) override;
 
-    float angularSpeed = 180;  ///< degrees per second
+    float angularSpeed = 180; ///< degrees per second
 };

@@ -22,13 +22,13 @@ public:
 
     engine::Ref<engine::MeshRenderer> renderer;
     engine::Ref<engine::Transform> targetTransform;
-    engine::AnimationCurve scale;  ///< uniform scale over one loop, progress 0..1
-    engine::Gradient gradient;     ///< colour over one loop
-    float loopDuration = 1;        ///< seconds, > 0
+    engine::AnimationCurve scale; ///< uniform scale over one loop, progress 0..1
+    engine::Gradient gradient;    ///< colour over one loop
+    float loopDuration = 1;       ///< seconds, > 0
     std::string colorName = "_BaseColor";
-    float time = 0;      ///< seconds into the loop
-    float oneDiv = 0;    ///< 1 / loopDuration (0 while the duration is not positive)
-    float progress = 0;  ///< time × oneDiv
+    float time = 0;     ///< seconds into the loop
+    float oneDiv = 0;   ///< 1 / loopDuration (0 while the duration is not positive)
+    float progress = 0; ///< time × oneDiv
     engine::Vec3 scaleVector{1};
     engine::MaterialPropertyBlock propertyBlock;
     int colorId = 0;

@@ -21,7 +21,7 @@ void Bullet::OnFixedStep() {
     engine::Collider* hit = flight.Sweep(GetTransform());
     if (hit) target_ = hit->Owner().GetComponent<IDamageable>();
     IDamageable* target = hit ? target_.Get() : nullptr;
-    if (!target) {  // nothing ahead, or nothing to hurt on it: fly on
+    if (!target) { // nothing ahead, or nothing to hurt on it: fly on
         if (flight.Advance(GetTransform())) Return();
         return;
     }

@@ -17,7 +17,7 @@ public:
     void OnFixedStep() override;
     void Fields(engine::FieldVisitor& v) override;
 
-    std::vector<std::int64_t> hitVibration;  ///< waveform timings played on a hit (ms)
+    std::vector<std::int64_t> hitVibration; ///< waveform timings played on a hit (ms)
 };
 
 } // namespace Ostrane::Runtime::WeaponSystem

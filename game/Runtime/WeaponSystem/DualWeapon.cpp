@@ -53,7 +53,7 @@ void DualWeapon::SendDamage() {
                            characterAnimator ? characterAnimator->Owner().Name() : Owner().Name(), pool.size());
         Bullet* prefab = bulletPrefab.Get();
         Bullet* copy = prefab ? engine::Instantiate(*prefab, &GetTransform()) : nullptr;
-        if (!copy) return;  // no template to grow from: the shot is skipped
+        if (!copy) return; // no template to grow from: the shot is skipped
         copy->InitPool(*this);
         bullet = copy;
     }

@@ -27,11 +27,11 @@ public:
     void OnFrame() override;
     void Fields(engine::FieldVisitor& v) override;
 
-    engine::Ref<engine::Transform> left;   ///< left-hand muzzle
-    engine::Ref<engine::Transform> right;  ///< right-hand muzzle
-    engine::Ref<Bullet> bulletPrefab;      ///< copied when the queue runs dry
-    std::vector<engine::Ref<Bullet>> pool; ///< the authored bullets under the weapon
-    std::vector<std::int64_t> shootVibration;  ///< waveform timings played on every shot (ms)
+    engine::Ref<engine::Transform> left;      ///< left-hand muzzle
+    engine::Ref<engine::Transform> right;     ///< right-hand muzzle
+    engine::Ref<Bullet> bulletPrefab;         ///< copied when the queue runs dry
+    std::vector<engine::Ref<Bullet>> pool;    ///< the authored bullets under the weapon
+    std::vector<std::int64_t> shootVibration; ///< waveform timings played on every shot (ms)
 
 private:
     /// Turns both muzzles toward the crowd's current target, if it has one.

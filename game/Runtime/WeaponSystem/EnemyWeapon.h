@@ -28,7 +28,7 @@ public:
     void Fields(engine::FieldVisitor& v) override;
 
     engine::Ref<engine::Transform> muzzle;
-    std::vector<engine::Ref<EnemyBullet>> pool;  ///< the weapon's bullets, authored under it
+    std::vector<engine::Ref<EnemyBullet>> pool; ///< the weapon's bullets, authored under it
 
 private:
     BulletQueue<EnemyBullet> inPool;

@@ -101,7 +101,7 @@ public:
 
 private:
     void Push(Bullet& bullet) {
-        if (count_ == ring_.size()) {  // full: unroll into a larger ring, oldest first
+        if (count_ == ring_.size()) { // full: unroll into a larger ring, oldest first
             std::vector<engine::Ref<Bullet>> grown(std::max<size_t>(4, ring_.size() * 2));
             for (size_t i = 0; i < count_; ++i) grown[i] = ring_[(head_ + i) % ring_.size()];
             ring_ = std::move(grown);

@@ -49,7 +49,8 @@ void ProjectileFlight::Park(engine::Component& self, engine::Transform* owner) {
 engine::Collider* ProjectileFlight::Sweep(const engine::Transform& self) {
     const engine::Vec3 from = self.Position();
     const engine::Vec3 to = from + self.Forward() * (speed * engine::Time::FixedDeltaTime());
-    targetCount = engine::Physics::OverlapCapsuleNonAlloc(from, to, radius, std::span<engine::Collider*>(targetBuffer), mask);
+    targetCount =
+        engine::Physics::OverlapCapsuleNonAlloc(from, to, radius, std::span<engine::Collider*>(targetBuffer), mask);
     if (targetCount == 0) return nullptr;
     if (targetCount == 1) return targetBuffer[0];
     minSqrDistance = std::numeric_limits<float>::infinity();
@@ -64,7 +65,7 @@ engine::Collider* ProjectileFlight::Sweep(const engine::Transform& self) {
         }
     }
     engine::Collider* nearest = targetCollider;
-    targetCollider = nullptr;  // no raw pointer outlives the step
+    targetCollider = nullptr; // no raw pointer outlives the step
     return nearest;
 }
 

@@ -21,13 +21,13 @@ class Transform;
 namespace Ostrane::Runtime::WeaponSystem {
 
 struct ProjectileFlight {
-    float speed = 10;      ///< flight speed (m/s)
-    float radius = 0.25f;  ///< radius of the capsule swept each step (m)
-    float range = 7;       ///< longest flight, straight from the launch point (m)
+    float speed = 10;                           ///< flight speed (m/s)
+    float radius = 0.25f;                       ///< radius of the capsule swept each step (m)
+    float range = 7;                            ///< longest flight, straight from the launch point (m)
     engine::Ref<engine::ParticleSystem> fire;   ///< launch effect
     engine::Ref<engine::ParticleSystem> bullet; ///< the visible body
     engine::Ref<engine::ParticleSystem> trail;
-    engine::LayerMask mask{0};  ///< layers whose colliders the bullet tests
+    engine::LayerMask mask{0}; ///< layers whose colliders the bullet tests
     int targetBufferLength = 10;
     float damage = 10;
 
@@ -35,7 +35,7 @@ struct ProjectileFlight {
     int targetCount = 0;
     float sqrDistance = 0;
     float minSqrDistance = 0;
-    engine::Collider* targetCollider = nullptr;  ///< working value of one Sweep only
+    engine::Collider* targetCollider = nullptr; ///< working value of one Sweep only
     float sqrRange = 0;
     engine::Vec3 shootPosition{0};
 

@@ -35,11 +35,11 @@ public:
 
     engine::Ref<CharacterSystem::Character> character;
     engine::Ref<CharacterSystem::CharacterAnimator> characterAnimator;
-    float cooldown = 0.25f;  ///< fire-timer threshold between two shots (s)
-    float delay = 1.0f;      ///< wait before the first shot once a target is reported (s)
-    float damage = 1.0f;     ///< dealt by the base SendDamage
+    float cooldown = 0.25f; ///< fire-timer threshold between two shots (s)
+    float delay = 1.0f;     ///< wait before the first shot once a target is reported (s)
+    float damage = 1.0f;    ///< dealt by the base SendDamage
     bool isShooting = false;
-    float time = 0;          ///< the fire timer (s)
+    float time = 0; ///< the fire timer (s)
 
 protected:
     void AimHandler(IDamageable* target);

@@ -22,7 +22,7 @@ inline std::shared_ptr<engine::AnimatorController> MakeController(const nlohmann
 struct Ev {
     float time;
     std::string name;
-    std::string label = {};  ///< the event's text parameter; what the Recorder records
+    std::string label = {}; ///< the event's text parameter; what the Recorder records
 };
 
 /// A clip of `length` seconds with the given events.
@@ -50,7 +50,7 @@ struct Recorder : engine::Component {
     int rootMotionCalls = 0;
     std::vector<int> ikLayers;
     engine::Vec3 moved{0};
-    bool move = false;  ///< apply root motion to the transform
+    bool move = false; ///< apply root motion to the transform
     /// Every event name the animation tests' clips use.
     void Events(engine::EventMethods& e) override {
         for (const char* n : {"Shoot", "FootL", "FootR", "Mark", "start", "half", "end", "A", "A-late", "B-early"})

@@ -37,11 +37,11 @@ TEST(AnimatorCrossFade, SixCrossFadesAlternateAndEachStateShootsOnce) {
     std::vector<std::string> expected;
     for (int i = 0; i < 6; ++i) {
         const char* state = i % 2 == 0 ? "Attack0" : "Attack1";
-        c.animator->CrossFade(state, 0.2f);  // 0.1 s: a fifth of the attack's 0.5 s
+        c.animator->CrossFade(state, 0.2f); // 0.1 s: a fifth of the attack's 0.5 s
         Steps(1);
         EXPECT_TRUE(c.animator->IsInTransition(0)) << i;
         EXPECT_TRUE(c.animator->GetNextAnimatorStateInfo(0).IsName(state)) << i;
-        Steps(14);  // 0.3 s in all: the fade is over and the shot at 0.2 s has come
+        Steps(14); // 0.3 s in all: the fade is over and the shot at 0.2 s has come
         expected.push_back(state);
         EXPECT_FALSE(c.animator->IsInTransition(0)) << i;
         EXPECT_TRUE(c.animator->GetCurrentAnimatorStateInfo(0).IsName(std::string("Base.") + state)) << i;
@@ -51,14 +51,16 @@ TEST(AnimatorCrossFade, SixCrossFadesAlternateAndEachStateShootsOnce) {
 
 TEST(AnimatorCrossFade, LoopingEventsFireOncePerCycleAcrossWraps) {
     auto controller = OneLayer({{"Run", Clip(1, true, {{0.0f, "start"}, {0.5f, "half"}, {1.0f, "end"}})}});
-    controller["layers"][0]["states"][0]["speed"] = 3.7;  // steps land at odd places in the cycle
+    controller["layers"][0]["states"][0]["speed"] = 3.7; // steps land at odd places in the cycle
     Character c = Make(controller);
     Steps(155);
     float t = c.animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
     ASSERT_NEAR(t, 3.7f * 155 * 0.02f, 1e-3f);
     // "start" and "end" are the same instant of a loop: both fire at entry and at every wrap.
     int starts = static_cast<int>(std::floor(t)) + 1, halves = static_cast<int>(std::floor(t - 0.5f)) + 1;
-    auto count = [&](const std::string& n) { return std::count(c.recorder->events.begin(), c.recorder->events.end(), n); };
+    auto count = [&](const std::string& n) {
+        return std::count(c.recorder->events.begin(), c.recorder->events.end(), n);
+    };
     EXPECT_EQ(count("start"), starts);
     EXPECT_EQ(count("end"), starts);
     EXPECT_EQ(count("half"), halves);
@@ -68,9 +70,10 @@ TEST(AnimatorCrossFade, LoopingEventsFireOncePerCycleAcrossWraps) {
 }
 
 TEST(AnimatorCrossFade, FadingOutStateIsMutedWhileTheIncomingOneFires) {
-    Character c = Make(OneLayer({{"A", Clip(1, false, {{0.5f, "A-late"}})}, {"B", Clip(1, false, {{0.05f, "B-early"}})}}));
+    Character c =
+        Make(OneLayer({{"A", Clip(1, false, {{0.5f, "A-late"}})}, {"B", Clip(1, false, {{0.05f, "B-early"}})}}));
     Steps(10);                        // A at 0.2 s
-    c.animator->CrossFade("B", 0.5f);  // 0.5 s fade: A passes 0.5 s while fading out
+    c.animator->CrossFade("B", 0.5f); // 0.5 s fade: A passes 0.5 s while fading out
     Steps(30);
     EXPECT_EQ(c.recorder->events, std::vector<std::string>{"B-early"});
 }
@@ -78,7 +81,7 @@ TEST(AnimatorCrossFade, FadingOutStateIsMutedWhileTheIncomingOneFires) {
 TEST(AnimatorCrossFade, NormalizedFadeLengthIsMeasuredAgainstTheDestination) {
     Character c = Make(OneLayer({{"Short", Clip(1, true)}, {"Long", Clip(2, true)}}));
     Steps(1);
-    c.animator->CrossFade("Long", 0.25f);  // a quarter of Long's 2 s: 0.5 s, 25 steps
+    c.animator->CrossFade("Long", 0.25f); // a quarter of Long's 2 s: 0.5 s, 25 steps
     Steps(24);
     EXPECT_TRUE(c.animator->IsInTransition(0));
     Steps(1);
@@ -103,13 +106,13 @@ TEST(AnimatorCrossFade, CrossFadingTheCurrentStateRestartsIt) {
     Steps(9);
     EXPECT_FALSE(c.animator->IsInTransition(0));
     EXPECT_NEAR(c.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f, 1e-4f);
-    EXPECT_EQ(c.recorder->events.size(), 2u);  // the restarted instance passed 0.1 again
+    EXPECT_EQ(c.recorder->events.size(), 2u); // the restarted instance passed 0.1 again
 }
 
 TEST(AnimatorCrossFade, FadeToTheStateAlreadyFadingInKeepsTheFade) {
     Character c = Make(OneLayer({{"A", Clip(1, true)}, {"B", Clip(1, true)}}));
     Steps(1);
-    c.animator->CrossFade("B", 0.2f);  // 10 steps
+    c.animator->CrossFade("B", 0.2f); // 10 steps
     Steps(5);
     c.animator->CrossFade("B", 0.2f);
     Steps(5);

@@ -44,7 +44,7 @@ TEST(AnimatorLifecycle, PlayInOnCreateTakesEffectAtTheFirstEvaluation) {
         root.AddComponent<Starter>().state = name;
         World::Get().Activate(root);
         auto& s = *root.GetComponent<Starter>();
-        EXPECT_TRUE(s.atCreate.IsName("Base.Idle@Enemy")) << name;  // not evaluated yet: the default
+        EXPECT_TRUE(s.atCreate.IsName("Base.Idle@Enemy")) << name; // not evaluated yet: the default
         EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Idle@Enemy")) << name;
         World::Get().Tick(0.02);
         AnimatorStateInfo info = a.GetCurrentAnimatorStateInfo(0);
@@ -59,11 +59,11 @@ TEST(AnimatorLifecycle, ARequestBeforeTheFirstEvaluationReplacesTheDefaultState)
     j["layers"][0]["states"][0]["hooks"] = {"Tests.Enter"};
     auto& a = SceneObject::Create("Enemy").AddComponent<Animator>();
     a.SetController(MakeController(j));
-    a.CrossFade("Idle", 0.25f);  // nothing to fade from yet: it starts at once
+    a.CrossFade("Idle", 0.25f); // nothing to fade from yet: it starts at once
     Steps(1);
     EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
     EXPECT_FALSE(a.IsInTransition(0));
-    EXPECT_EQ(a.GetStateHook<Enter>()->enters, 0);  // the default state never started
+    EXPECT_EQ(a.GetStateHook<Enter>()->enters, 0); // the default state never started
 }
 
 TEST(AnimatorLifecycle, UnknownStateIsAWarningAndANoOp) {
@@ -75,7 +75,7 @@ TEST(AnimatorLifecycle, UnknownStateIsAWarningAndANoOp) {
     const Case cases[] = {
         {"Nope", -1, "could not be found"},
         {"Base.Nope", -1, "could not be found"},
-        {"Idle", 1, "could not be found in layer 1"},  // exists, but not in that layer
+        {"Idle", 1, "could not be found in layer 1"}, // exists, but not in that layer
         {"Idle", 7, "no layer 7"},
     };
     for (const Case& k : cases) {
@@ -124,7 +124,7 @@ TEST(AnimatorEvents, ByNameOnEveryEnabledComponentOfTheObjectThatDeclaresIt) {
     struct DualGun : Gun {
         void Events(EventMethods& e) override {
             Gun::Events(e);
-            e("Shoot", &DualGun::ShootBoth);  // replaces the base's Shoot
+            e("Shoot", &DualGun::ShootBoth); // replaces the base's Shoot
         }
         void ShootBoth() { calls.push_back("DualGun.Shoot"); }
     };
@@ -141,12 +141,12 @@ TEST(AnimatorEvents, ByNameOnEveryEnabledComponentOfTheObjectThatDeclaresIt) {
     child.GetTransform().SetParent(&o.GetTransform(), false);
     auto& childGun = child.AddComponent<Gun>();
     LogCapture log;
-    Steps(10);  // 0.2 s: one cycle
+    Steps(10); // 0.2 s: one cycle
     EXPECT_EQ(log.Count(LogLevel::Error, "no bullet"), 1);
-    EXPECT_EQ(r.events, std::vector<std::string>{"Shoot"});  // the components after the thrower still ran
+    EXPECT_EQ(r.events, std::vector<std::string>{"Shoot"}); // the components after the thrower still ran
     EXPECT_EQ(dual.calls, (std::vector<std::string>{"DualGun.Shoot", "Reload@0"}));
-    EXPECT_TRUE(off.calls.empty());       // disabled
-    EXPECT_TRUE(childGun.calls.empty());  // another object
+    EXPECT_TRUE(off.calls.empty());      // disabled
+    EXPECT_TRUE(childGun.calls.empty()); // another object
     EXPECT_EQ(log.Count(LogLevel::Warning, "'Holster' on 'Gunman' has no receiver"), 1);
 
     World::Get().Destroy(thrower);
@@ -161,7 +161,9 @@ TEST(AnimatorEvents, ByNameOnEveryEnabledComponentOfTheObjectThatDeclaresIt) {
 
 TEST(AnimatorEvents, LayerAtWeightZeroFiresNoEvents) {
     auto j = OneLayer({{"Idle", Clip(1, true)}});
-    j["layers"].push_back({{"name", "Hand"}, {"weight", 0}, {"states", {{{"name", "Attack"}, {"motion", Clip(0.2f, true, {{0.1f, "Shoot"}})}}}}});
+    j["layers"].push_back({{"name", "Hand"},
+                           {"weight", 0},
+                           {"states", {{{"name", "Attack"}, {"motion", Clip(0.2f, true, {{0.1f, "Shoot"}})}}}}});
     auto& o = SceneObject::Create("Gunman");
     auto& a = o.AddComponent<Animator>();
     a.SetController(MakeController(j));
@@ -169,7 +171,7 @@ TEST(AnimatorEvents, LayerAtWeightZeroFiresNoEvents) {
     Steps(10);
     EXPECT_TRUE(r.events.empty());
     a.SetLayerWeight(1, 1);
-    Steps(20);  // from 0.2 s to 0.6 s: the events at 0.3 s and 0.5 s
+    Steps(20); // from 0.2 s to 0.6 s: the events at 0.3 s and 0.5 s
     EXPECT_EQ(r.events.size(), 2u);
 }
 
@@ -181,13 +183,14 @@ TEST(AnimatorAssets, FixtureControllersLoadOnceAndShareTheirClips) {
     EXPECT_EQ(c, Assets::Load<AnimatorController>("animation/Character.controller.json"));
     EXPECT_EQ(c->layers.size(), 3u);
     EXPECT_GE(c->FindState(Animator::StringToHash("LeftHand.Attack0@Character")), 0);
-    EXPECT_EQ(c->FindState(Animator::StringToHash("Attack0@Character")),
-              c->FindState(Animator::StringToHash("LeftHand.Attack0@Character")));  // short names: first layer that has it
+    EXPECT_EQ(
+        c->FindState(Animator::StringToHash("Attack0@Character")),
+        c->FindState(Animator::StringToHash("LeftHand.Attack0@Character"))); // short names: first layer that has it
     EXPECT_EQ(c->FindState(Animator::StringToHash("Attack0@Character"), 2),
               c->FindState(Animator::StringToHash("RightHand.Attack0@Character")));
     auto idle = LoadClip("animation/clips/Idle.clip.json");
     ASSERT_TRUE(idle);
-    EXPECT_EQ(std::count(c->clips.begin(), c->clips.end(), idle), 1);  // shared by two states
+    EXPECT_EQ(std::count(c->clips.begin(), c->clips.end(), idle), 1); // shared by two states
     EXPECT_EQ(idle->Name(), "Idle");
 
     // A character built from them walks forward and shoots from both hands.
@@ -202,7 +205,7 @@ TEST(AnimatorAssets, FixtureControllersLoadOnceAndShareTheirClips) {
     EXPECT_GT(a.GetTransform().Position().z, 0.5f);
     EXPECT_EQ(std::count(r.events.begin(), r.events.end(), "Shoot"), 1);
     EXPECT_GE(std::count(r.events.begin(), r.events.end(), "FootL"), 1);
-    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(2).IsName("Empty"));  // the attack returned to rest
+    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(2).IsName("Empty")); // the attack returned to rest
 }
 
 TEST(AnimatorAssets, BadDataIsAnErrorNamingTheEntry) {
@@ -210,12 +213,16 @@ TEST(AnimatorAssets, BadDataIsAnErrorNamingTheEntry) {
         nlohmann::json json;
         const char* error;
     };
-    auto layer = [](nlohmann::json state) { return nlohmann::json{{"layers", {{{"name", "Base"}, {"states", {state}}}}}}; };
+    auto layer = [](nlohmann::json state) {
+        return nlohmann::json{{"layers", {{{"name", "Base"}, {"states", {state}}}}}};
+    };
     // Blend trees inside blend trees, far deeper than any real one: read recursively, this overflowed the stack.
     auto deepTree = [&] {
         nlohmann::json motion = "animation/clips/Idle.clip.json";
         for (int i = 0; i < 200; ++i)
-            motion = {{"blend", "1d"}, {"parameter", "Speed"}, {"children", {{{"threshold", 0}, {"motion", std::move(motion)}}}}};
+            motion = {{"blend", "1d"},
+                      {"parameter", "Speed"},
+                      {"children", {{{"threshold", 0}, {"motion", std::move(motion)}}}}};
         nlohmann::json doc = layer({{"name", "A"}, {"motion", std::move(motion)}});
         doc["parameters"] = {{{"name", "Speed"}, {"type", "float"}}};
         return doc;
@@ -224,14 +231,20 @@ TEST(AnimatorAssets, BadDataIsAnErrorNamingTheEntry) {
         {deepTree(), "blend trees nested more than 32 deep"},
         {nlohmann::json::array(), "expected an object"},
         {{{"layers", nlohmann::json::array()}}, "at least one layer"},
-        {layer({{"name", "A"}, {"transitions", {{{"to", "Nowhere"}, {"exitTime", 1}}}}}), "layers[0].states[0].transitions[0].to: no state 'Nowhere'"},
+        {layer({{"name", "A"}, {"transitions", {{{"to", "Nowhere"}, {"exitTime", 1}}}}}),
+         "layers[0].states[0].transitions[0].to: no state 'Nowhere'"},
         {layer({{"name", "A"}, {"transitions", {{{"to", "A"}}}}}), "needs an exit time or conditions"},
         {layer({{"name", "A"}, {"speedParameter", "Missing"}}), "no parameter 'Missing'"},
-        {layer({{"name", "A"}, {"motion", {{"blend", "1d"}, {"children", nlohmann::json::array()}}}}), "needs a float parameter"},
+        {layer({{"name", "A"}, {"motion", {{"blend", "1d"}, {"children", nlohmann::json::array()}}}}),
+         "needs a float parameter"},
         {layer({{"name", "A"}, {"motion", {{"length", -1}}}}), "length: expected a positive number"},
-        {layer({{"name", "A"}, {"motion", {{"bones", {{{"path", "Hips"}, {"rotation", {{0, 1}}}}}}}}}), "bones[0].rotation[0]"},
-        {layer({{"name", "A"}, {"motion", {{"length", 1}, {"events", {{{"time", 2}, {"name", "Late"}}}}}}}), "'Late' at 2 s lies outside"},
-        {{{"parameters", {{{"name", "X"}, {"type", "vector"}}}}, {"layers", {{{"name", "Base"}, {"states", {{{"name", "A"}}}}}}}}, "unknown type 'vector'"},
+        {layer({{"name", "A"}, {"motion", {{"bones", {{{"path", "Hips"}, {"rotation", {{0, 1}}}}}}}}}),
+         "bones[0].rotation[0]"},
+        {layer({{"name", "A"}, {"motion", {{"length", 1}, {"events", {{{"time", 2}, {"name", "Late"}}}}}}}),
+         "'Late' at 2 s lies outside"},
+        {{{"parameters", {{{"name", "X"}, {"type", "vector"}}}},
+          {"layers", {{{"name", "Base"}, {"states", {{{"name", "A"}}}}}}}},
+         "unknown type 'vector'"},
     };
     for (const Case& k : cases) {
         std::string error;
@@ -244,12 +257,15 @@ TEST(AnimatorAssets, BadDataIsAnErrorNamingTheEntry) {
 TEST(AnimatorAssets, MissingClipOrHookIsLoggedAndLeftOut) {
     UseFixtures();
     LogCapture log;
-    auto c = MakeController({{"layers", {{{"name", "Base"}, {"states", {
-        {{"name", "A"}, {"motion", "animation/clips/Missing.clip.json"}, {"hooks", {"Nobody.Hook"}}}}}}}}});
+    auto c = MakeController(
+        {{"layers",
+          {{{"name", "Base"},
+            {"states",
+             {{{"name", "A"}, {"motion", "animation/clips/Missing.clip.json"}, {"hooks", {"Nobody.Hook"}}}}}}}}});
     ASSERT_TRUE(c);
     EXPECT_EQ(c->states[0].motion, -1);
     EXPECT_TRUE(c->states[0].hooks.empty());
-    EXPECT_EQ(log.Count(LogLevel::Error, "Missing.clip.json"), 2);  // the asset load and the state
+    EXPECT_EQ(log.Count(LogLevel::Error, "Missing.clip.json"), 2); // the asset load and the state
     EXPECT_EQ(log.Count(LogLevel::Error, "no state hook 'Nobody.Hook'"), 1);
     EXPECT_EQ(LoadController("animation/NoSuch.controller.json"), nullptr);
 }

@@ -21,7 +21,7 @@ struct Looker : Component {
         if (withClamp)
             a->SetLookAtWeight(weight, body, head, 0, clamp);
         else
-            a->SetLookAtWeight(weight, body, head);  // eyes 0, clamp 0.5
+            a->SetLookAtWeight(weight, body, head); // eyes 0, clamp 0.5
         a->SetLookAtPosition(target);
     }
 };
@@ -53,15 +53,12 @@ float Yaw(const Transform& t) { return math::SignedAngle(math::kForward, t.Forwa
 TEST(AnimatorLookAt, BodyTakesItsShareAndTheHeadTheRest) {
     struct Case {
         float targetYaw, body, head, clamp;
-        float headYaw, chainYaw;  ///< expected world yaw of the head; sum over Spine..Neck
+        float headYaw, chainYaw; ///< expected world yaw of the head; sum over Spine..Neck
     };
     const Case cases[] = {
-        {60, 0.5f, 1, 0.5f, 60, 30},
-        {60, 0, 1, 0.5f, 60, 0},
-        {60, 0, 0.5f, 0.5f, 30, 0},
-        {150, 0.5f, 1, 0.5f, 90, 45},  // 0.5 clamps the turn at 90 degrees
-        {150, 0.5f, 1, 0, 150, 75},
-        {60, 0.5f, 1, 1, 0, 0},        // fully clamped: no turn
+        {60, 0.5f, 1, 0.5f, 60, 30}, {60, 0, 1, 0.5f, 60, 0},
+        {60, 0, 0.5f, 0.5f, 30, 0},  {150, 0.5f, 1, 0.5f, 90, 45}, // 0.5 clamps the turn at 90 degrees
+        {150, 0.5f, 1, 0, 150, 75},  {60, 0.5f, 1, 1, 0, 0},       // fully clamped: no turn
     };
     for (const Case& k : cases) {
         Body s = Make();
@@ -84,10 +81,10 @@ TEST(AnimatorLookAt, SettingsHoldForOnePassAndEyesStayByDefault) {
     Quat eyeBefore = s.eye->LocalRotation();
     Steps(1);
     EXPECT_NEAR(Yaw(*s.head), 45, 0.05f);
-    EXPECT_EQ(s.eye->LocalRotation(), eyeBefore);  // eyes weight defaults to 0
+    EXPECT_EQ(s.eye->LocalRotation(), eyeBefore); // eyes weight defaults to 0
     Steps(3);
-    EXPECT_NEAR(Yaw(*s.head), 45, 0.05f);  // the same each step, not added up
-    s.looker->active = false;               // a pass that sets nothing: no look-at
+    EXPECT_NEAR(Yaw(*s.head), 45, 0.05f); // the same each step, not added up
+    s.looker->active = false;             // a pass that sets nothing: no look-at
     Steps(1);
     EXPECT_NEAR(Yaw(*s.head), 0, 0.05f);
     EXPECT_NEAR(Yaw(*s.spine), 0, 0.05f);

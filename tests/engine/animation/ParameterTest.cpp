@@ -71,10 +71,10 @@ TEST(AnimatorParameters, DampedFloatConvergesWithoutOvershoot) {
     Animator& a = MakeAnimator(WithParameters(OneLayer({{"Idle", Clip(1, true)}})));
     auto& d = a.Owner().AddComponent<Damper>();
     a.SetFloat("Velocity", 0);
-    Steps(25);  // half a second, five damping times
+    Steps(25); // half a second, five damping times
     ASSERT_EQ(d.values.size(), 25u);
     EXPECT_GT(d.values[0], 0);
-    EXPECT_LT(d.values[0], 0.5f);  // damped: not there in one step
+    EXPECT_LT(d.values[0], 0.5f); // damped: not there in one step
     for (size_t i = 1; i < d.values.size(); ++i) {
         EXPECT_GE(d.values[i], d.values[i - 1]);
         EXPECT_LE(d.values[i], 1.0f);
@@ -82,21 +82,25 @@ TEST(AnimatorParameters, DampedFloatConvergesWithoutOvershoot) {
     EXPECT_NEAR(d.values.back(), 1.0f, 0.05f);
     Steps(25);
     EXPECT_NEAR(a.GetFloat("Velocity"), 1.0f, 1e-3f);
-    d.target = -1;  // and back the other way
+    d.target = -1; // and back the other way
     Steps(50);
     EXPECT_NEAR(a.GetFloat("Velocity"), -1.0f, 1e-3f);
     EXPECT_GE(*std::min_element(d.values.begin(), d.values.end()), -1.0f);
 }
 
 TEST(AnimatorParameters, ConditionsDriveTransitionsAndTriggersAreConsumed) {
-    auto j = WithParameters(OneLayer({{"Idle", Clip(1, true)}, {"Run", Clip(1, true)}, {"Hurt", Clip(0.2f, false)}, {"Count3", Clip(1, true)}}));
+    auto j = WithParameters(OneLayer(
+        {{"Idle", Clip(1, true)}, {"Run", Clip(1, true)}, {"Hurt", Clip(0.2f, false)}, {"Count3", Clip(1, true)}}));
     auto& states = j["layers"][0]["states"];
     states[0]["transitions"] = {
         {{"to", "Hurt"}, {"conditions", {{{"parameter", "Hit"}}}}},
-        {{"to", "Run"}, {"conditions", {{{"parameter", "Velocity"}, {"mode", "greater"}, {"threshold", 1}}, {{"parameter", "Armed"}}}}},
+        {{"to", "Run"},
+         {"conditions",
+          {{{"parameter", "Velocity"}, {"mode", "greater"}, {"threshold", 1}}, {{"parameter", "Armed"}}}}},
         {{"to", "Count3"}, {"conditions", {{{"parameter", "Count"}, {"mode", "equals"}, {"threshold", 4}}}}},
     };
-    states[1]["transitions"] = {{{"to", "Idle"}, {"conditions", {{{"parameter", "Velocity"}, {"mode", "less"}, {"threshold", 1}}}}}};
+    states[1]["transitions"] = {
+        {{"to", "Idle"}, {"conditions", {{{"parameter", "Velocity"}, {"mode", "less"}, {"threshold", 1}}}}}};
     states[2]["transitions"] = {{{"to", "Idle"}, {"exitTime", 1}}};
     Animator& a = MakeAnimator(j);
     Steps(2);
@@ -110,8 +114,8 @@ TEST(AnimatorParameters, ConditionsDriveTransitionsAndTriggersAreConsumed) {
     a.SetTrigger("Hit");
     Steps(1);
     EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Hurt"));
-    EXPECT_FALSE(a.GetBool("Hit"));  // consumed by the transition
-    Steps(10);                        // 0.2 s: Hurt ends and returns to Idle, which stays
+    EXPECT_FALSE(a.GetBool("Hit")); // consumed by the transition
+    Steps(10);                      // 0.2 s: Hurt ends and returns to Idle, which stays
     EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
     a.SetInteger("Count", 4);
     Steps(1);
@@ -120,11 +124,12 @@ TEST(AnimatorParameters, ConditionsDriveTransitionsAndTriggersAreConsumed) {
 
 TEST(AnimatorParameters, LoopingExitTimeFiresAtEachCycleOnlyWhenConditionsHold) {
     auto j = WithParameters(OneLayer({{"Walk", Clip(1, true)}, {"Stop", Clip(1, true)}}));
-    j["layers"][0]["states"][0]["transitions"] = {{{"to", "Stop"}, {"exitTime", 0.5}, {"conditions", {{{"parameter", "Armed"}, {"mode", "ifNot"}}}}}};
+    j["layers"][0]["states"][0]["transitions"] = {
+        {{"to", "Stop"}, {"exitTime", 0.5}, {"conditions", {{{"parameter", "Armed"}, {"mode", "ifNot"}}}}}};
     Animator& a = MakeAnimator(j);
-    Steps(30);  // past 0.5 with Armed set: stays
+    Steps(30); // past 0.5 with Armed set: stays
     a.SetBool("Armed", false);
-    Steps(30);  // 1.2 s: the next 0.5 is at 1.5
+    Steps(30); // 1.2 s: the next 0.5 is at 1.5
     EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Walk"));
     Steps(16);
     EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Stop"));
@@ -133,7 +138,7 @@ TEST(AnimatorParameters, LoopingExitTimeFiresAtEachCycleOnlyWhenConditionsHold) 
 TEST(AnimatorParameters, SpeedMultiplierAndCycleOffsetParameters) {
     auto j = WithParameters(OneLayer({{"Attack", Clip(1, true, {{0.5f, "Mark"}})}}));
     j["layers"][0]["states"][0]["speedParameter"] = "Rate";
-    j["layers"][0]["states"][0]["cycleOffsetParameter"] = "Velocity";  // 0.5, read at entry
+    j["layers"][0]["states"][0]["cycleOffsetParameter"] = "Velocity"; // 0.5, read at entry
     Animator& a = MakeAnimator(j);
     auto& r = a.Owner().AddComponent<Recorder>();
     a.SetFloat("Rate", 2);

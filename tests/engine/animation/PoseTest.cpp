@@ -12,10 +12,12 @@ struct Tint : Component {
     Color color = Color::White();
 };
 const bool g_tintProperties =
-    PropertyBindings::Register<Tint>("Tests.Tint.alpha", 1, [](Tint& t, float* o) { o[0] = t.color.a; },
-                                     [](Tint& t, const float* i) { t.color.a = i[0]; }) &&
-    PropertyBindings::Register<Tint>("Tests.Tint.color", 4, [](Tint& t, float* o) { std::copy(&t.color.r, &t.color.r + 4, o); },
-                                     [](Tint& t, const float* i) { std::copy(i, i + 4, &t.color.r); });
+    PropertyBindings::Register<Tint>(
+        "Tests.Tint.alpha", 1, [](Tint& t, float* o) { o[0] = t.color.a; },
+        [](Tint& t, const float* i) { t.color.a = i[0]; }) &&
+    PropertyBindings::Register<Tint>(
+        "Tests.Tint.color", 4, [](Tint& t, float* o) { std::copy(&t.color.r, &t.color.r + 4, o); },
+        [](Tint& t, const float* i) { std::copy(i, i + 4, &t.color.r); });
 
 nlohmann::json Hold(const char* path, Vec3 position) {
     auto c = Clip(1, true);
@@ -52,9 +54,10 @@ Rig Make(const nlohmann::json& controller) {
 
 TEST(AnimatorPose, KeysInterpolateLinearly) {
     auto c = Clip(1, true);
-    c["bones"] = {{{"path", "Hips"}, {"position", {{0, 0, 0, 0}, {1, 0, 0, 10}}}, {"scale", {{0, 1, 1, 1}, {1, 3, 3, 3}}}}};
+    c["bones"] = {
+        {{"path", "Hips"}, {"position", {{0, 0, 0, 0}, {1, 0, 0, 10}}}, {"scale", {{0, 1, 1, 1}, {1, 3, 3, 3}}}}};
     Rig r = Make(OneLayer({{"Move", c}}));
-    Steps(12);  // 0.24 s
+    Steps(12); // 0.24 s
     EXPECT_NEAR(r.hips->LocalPosition().z, 2.4f, 1e-4f);
     EXPECT_NEAR(r.hips->LocalScale().x, 1.48f, 1e-4f);
 }
@@ -63,7 +66,7 @@ TEST(AnimatorPose, CrossFadeBlendsBonesByTheFadeWeight) {
     Rig r = Make(OneLayer({{"Low", Hold("Hips", {0, 1, 0})}, {"High", Hold("Hips", {0, 2, 0})}}));
     Steps(1);
     EXPECT_FLOAT_EQ(r.hips->LocalPosition().y, 1);
-    r.animator->CrossFade("High", 0.5f);  // 25 steps
+    r.animator->CrossFade("High", 0.5f); // 25 steps
     Steps(10);
     EXPECT_NEAR(r.hips->LocalPosition().y, 1.4f, 1e-4f);
     Steps(15);
@@ -83,15 +86,19 @@ TEST(AnimatorPose, WhatNoPlayingClipWritesReturnsToItsBindValue) {
 
 TEST(AnimatorPose, OverrideLayerWritesOnlyItsMaskByItsWeight) {
     auto base = Clip(1, true);
-    base["bones"] = {{{"path", "Hips"}, {"rotation", {{0, 0, 0, 0}}}}, {{"path", "Hips/Spine"}, {"rotation", {{0, 0, 0, 0}}}}};
+    base["bones"] = {{{"path", "Hips"}, {"rotation", {{0, 0, 0, 0}}}},
+                     {{"path", "Hips/Spine"}, {"rotation", {{0, 0, 0, 0}}}}};
     auto upper = Clip(1, true);
-    upper["bones"] = {{{"path", "Hips"}, {"rotation", {{0, 0, 90, 0}}}}, {{"path", "Hips/Spine"}, {"rotation", {{0, 0, 90, 0}}}}};
+    upper["bones"] = {{{"path", "Hips"}, {"rotation", {{0, 0, 90, 0}}}},
+                      {{"path", "Hips/Spine"}, {"rotation", {{0, 0, 90, 0}}}}};
     auto j = OneLayer({{"Base", base}});
-    j["layers"].push_back({{"name", "Upper"}, {"weight", 0.5}, {"mask", {"Spine"}},
+    j["layers"].push_back({{"name", "Upper"},
+                           {"weight", 0.5},
+                           {"mask", {"Spine"}},
                            {"states", {{{"name", "Empty"}}, {{"name", "Aim"}, {"motion", upper}}}}});
     Rig r = Make(j);
     Steps(1);
-    EXPECT_NEAR(math::Angle(r.spine->LocalRotation(), Quat(1, 0, 0, 0)), 0, 1e-3f);  // Empty writes nothing
+    EXPECT_NEAR(math::Angle(r.spine->LocalRotation(), Quat(1, 0, 0, 0)), 0, 1e-3f); // Empty writes nothing
     r.animator->Play("Aim");
     Steps(1);
     EXPECT_NEAR(math::Angle(r.hips->LocalRotation(), Quat(1, 0, 0, 0)), 0, 1e-3f);
@@ -109,7 +116,10 @@ TEST(AnimatorPose, AdditiveLayerAddsOffsetsScaledByItsWeight) {
     auto j = OneLayer({{"Stand", Hold("Hips", {0, 1, 0})}});
     auto bob = Clip(1, true);
     bob["bones"] = {{{"path", "Hips"}, {"position", {{0, 0, 0.2, 0}}}, {"rotation", {{0, 0, 40, 0}}}}};
-    j["layers"].push_back({{"name", "Breath"}, {"weight", 0.5}, {"blending", "additive"}, {"states", {{{"name", "Bob"}, {"motion", bob}}}}});
+    j["layers"].push_back({{"name", "Breath"},
+                           {"weight", 0.5},
+                           {"blending", "additive"},
+                           {"states", {{{"name", "Bob"}, {"motion", bob}}}}});
     Rig r = Make(j);
     Steps(1);
     EXPECT_NEAR(r.hips->LocalPosition().y, 1.1f, 1e-5f);
@@ -125,17 +135,19 @@ TEST(AnimatorPose, ClipsAnimateRegisteredPropertiesLikeAPulsingPrompt) {
     auto pulse = Clip(1, true);
     pulse["properties"] = {
         {{"path", "Prompt"}, {"property", "Tests.Tint.alpha"}, {"keys", {{0, 1}, {0.5, 0.2}, {1, 1}}}},
-        {{"path", "Prompt"}, {"property", "Transform.localScale"}, {"keys", {{0, 1, 1, 1}, {0.5, 1.2, 1.2, 1}, {1, 1, 1, 1}}}},
+        {{"path", "Prompt"},
+         {"property", "Transform.localScale"},
+         {"keys", {{0, 1, 1, 1}, {0.5, 1.2, 1.2, 1}, {1, 1, 1, 1}}}},
     };
     auto& a = menu.AddComponent<Animator>();
     a.SetController(MakeController(OneLayer({{"Pulse", pulse}, {"Still", Clip(1, true)}})));
     Steps(25);
     EXPECT_NEAR(tint.color.a, 0.2f, 1e-4f);
-    EXPECT_EQ(tint.color.r, 1);  // other channels untouched
+    EXPECT_EQ(tint.color.r, 1); // other channels untouched
     EXPECT_NEAR(prompt.GetTransform().LocalScale().x, 1.2f, 1e-4f);
     Steps(13);
     EXPECT_NEAR(tint.color.a, 0.2f + 0.8f * 0.52f, 1e-3f);
-    a.Play("Still");  // a state without the tracks puts back the values found at bind time
+    a.Play("Still"); // a state without the tracks puts back the values found at bind time
     Steps(1);
     EXPECT_EQ(tint.color.a, 1);
     EXPECT_EQ(prompt.GetTransform().LocalScale(), Vec3(1));

@@ -17,9 +17,11 @@ nlohmann::json Moving(float length, Vec3 velocity, float gravity = 1) {
 
 /// Walk at 1 m/s (threshold 0) and run at 3 m/s (threshold 1), blended by "Speed".
 nlohmann::json Locomotion(float runLength = 1) {
-    nlohmann::json blend = {{"blend", "1d"}, {"parameter", "Speed"}, {"children", {
-        {{"motion", Moving(1, {0, 0, 1}, 1)}, {"threshold", 0}},
-        {{"motion", Moving(runLength, {0, 0, 3}, 0)}, {"threshold", 1}}}}};
+    nlohmann::json blend = {{"blend", "1d"},
+                            {"parameter", "Speed"},
+                            {"children",
+                             {{{"motion", Moving(1, {0, 0, 1}, 1)}, {"threshold", 0}},
+                              {{"motion", Moving(runLength, {0, 0, 3}, 0)}, {"threshold", 1}}}}};
     auto j = OneLayer({{"Locomotion", blend}});
     j["parameters"] = {{{"name", "Speed"}, {"type", "float"}}};
     return j;
@@ -47,13 +49,13 @@ Mover Make(const nlohmann::json& controller) {
 TEST(AnimatorRootMotion, BlendedLocomotionMovesTheExpectedDistance) {
     struct Case {
         float speed, yaw, runLength;
-        Vec3 expected;  ///< after 1 s
+        Vec3 expected; ///< after 1 s
     };
     const Case cases[] = {
         {0.0f, 0, 1, {0, 0, 1}},
         {0.5f, 0, 1, {0, 0, 2}},
         {1.0f, 0, 1, {0, 0, 3}},
-        {0.5f, 90, 1, {2, 0, 0}},  // turned to face +X
+        {0.5f, 90, 1, {2, 0, 0}}, // turned to face +X
         // Blend children keep step with each other over the blend's 0.8 s cycle: the walk plays
         // faster (1 / 0.8 m/s), the run slower (3 × 0.6 / 0.8 m/s), half each.
         {0.5f, 0, 0.6f, {0, 0, 1.75f}},
@@ -89,7 +91,7 @@ TEST(AnimatorRootMotion, TurningAndKeyedLoopsAccumulate) {
     EXPECT_NEAR(m.object->GetTransform().EulerAngles().y, 90, 1e-2f);
     m.object->GetTransform().SetRotation(Quat(1, 0, 0, 0));
     m.animator->Play("Keyed");
-    Steps(125);  // two and a half loops: 1.5 + 1.5 + 1
+    Steps(125); // two and a half loops: 1.5 + 1.5 + 1
     EXPECT_NEAR(m.object->GetTransform().Position().z, 4.0f, 1e-3f);
 }
 
@@ -101,7 +103,7 @@ TEST(AnimatorRootMotion, OffMeansNoDeltaAndNoHook) {
     EXPECT_EQ(m.recorder->rootMotionCalls, 0);
     EXPECT_EQ(m.animator->DeltaPosition(), Vec3(0));
     EXPECT_EQ(m.object->GetTransform().Position(), Vec3(0));
-    EXPECT_GT(m.recorder->events.size(), 0u);  // the rest goes on
+    EXPECT_GT(m.recorder->events.size(), 0u); // the rest goes on
 }
 
 TEST(AnimatorRootMotion, DisabledAnimatorFiresNothing) {
@@ -110,12 +112,13 @@ TEST(AnimatorRootMotion, DisabledAnimatorFiresNothing) {
         void OnStateEnter(Animator&, const AnimatorStateInfo&, int) override { ++calls; }
         void OnStateExit(Animator&, const AnimatorStateInfo&, int) override { ++calls; }
     };
-    static const bool registered =
-        StateHookRegistry::Register("Tests.CountingHook", []() -> std::unique_ptr<StateHook> { return std::make_unique<Hook>(); });
+    static const bool registered = StateHookRegistry::Register(
+        "Tests.CountingHook", []() -> std::unique_ptr<StateHook> { return std::make_unique<Hook>(); });
     ASSERT_TRUE(registered);
     auto j = Locomotion();
     j["layers"][0]["ikPass"] = true;
-    j["layers"][0]["states"].push_back({{"name", "Other"}, {"motion", Moving(1, {0, 0, 1})}, {"hooks", {"Tests.CountingHook"}}});
+    j["layers"][0]["states"].push_back(
+        {{"name", "Other"}, {"motion", Moving(1, {0, 0, 1})}, {"hooks", {"Tests.CountingHook"}}});
     Mover m = Make(j);
     m.animator->SetFloat("Speed", 1);
     m.animator->SetEnabled(false);
@@ -131,7 +134,7 @@ TEST(AnimatorRootMotion, DisabledAnimatorFiresNothing) {
     EXPECT_EQ(m.animator->GetStateHook<Hook>()->calls, 0);
     EXPECT_EQ(m.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
 
-    m.animator->SetEnabled(true);  // picks up where it stopped: the pending play, then onward
+    m.animator->SetEnabled(true); // picks up where it stopped: the pending play, then onward
     Steps(1);
     EXPECT_TRUE(m.animator->GetCurrentAnimatorStateInfo(0).IsName("Other"));
     EXPECT_EQ(m.animator->GetStateHook<Hook>()->calls, 1);

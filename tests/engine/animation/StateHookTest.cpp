@@ -11,7 +11,7 @@ namespace {
 
 struct ExitLog : StateHook {
     int enters = 0;
-    std::vector<float> exitTimes;  ///< normalized time of the state when it was left
+    std::vector<float> exitTimes; ///< normalized time of the state when it was left
     std::vector<int> exitLayers;
     void OnStateEnter(Animator&, const AnimatorStateInfo& s, int) override {
         EXPECT_TRUE(s.IsName("Attack"));
@@ -34,7 +34,7 @@ nlohmann::json HookedController(const char* hook = "Tests.ExitLog") {
     auto j = OneLayer({{"Idle", Clip(1, true)}, {"Attack", Clip(0.5f, false)}, {"Other", Clip(1, true)}});
     auto& attack = j["layers"][0]["states"][1];
     attack["hooks"] = {hook};
-    attack["transitions"] = {{{"to", "Idle"}, {"exitTime", 1}, {"duration", 0.2}}};  // a 0.2 s fade
+    attack["transitions"] = {{{"to", "Idle"}, {"exitTime", 1}, {"duration", 0.2}}}; // a 0.2 s fade
     return j;
 }
 
@@ -50,22 +50,24 @@ TEST(AnimatorStateHooks, ExitRunsOnEveryWayOfLeavingTheState) {
     struct Case {
         const char* way;
         std::function<void(Animator&)> leave;
-        int stepsBefore, stepsAfter;  ///< no exit yet after `stepsBefore`, one after `stepsAfter` more
-        float exitTime;               ///< normalized time of Attack when it was left (0.04 a step)
-        size_t laterExits = 1;        ///< exits once everything has settled
+        int stepsBefore, stepsAfter; ///< no exit yet after `stepsBefore`, one after `stepsAfter` more
+        float exitTime;              ///< normalized time of Attack when it was left (0.04 a step)
+        size_t laterExits = 1;       ///< exits once everything has settled
     };
     const Case cases[] = {
         // The clip's end at step 25: its exit-time transition fades 0.2 s to Idle (10 steps), and
         // the state is left when that fade is done.
         {"end", [](Animator&) {}, 30, 1, 1.4f},
-        {"cross-fade over it", [](Animator& a) { a.CrossFade("Other", 0.1f); }, 4, 1, 0.36f},  // 0.1 s fade
+        {"cross-fade over it", [](Animator& a) { a.CrossFade("Other", 0.1f); }, 4, 1, 0.36f}, // 0.1 s fade
         {"play of another state", [](Animator& a) { a.Play("Other"); }, 0, 1, 0.16f},
         {"play of itself at a time", [](Animator& a) { a.Play("Attack", 0, 0.5f); }, 0, 1, 0.16f, 2},
-        {"interrupting fade", [](Animator& a) {
+        {"interrupting fade",
+         [](Animator& a) {
              a.CrossFade("Other", 0.5f);
              World::Get().Tick(0.02);
              a.CrossFade("Idle", 0.5f);
-         }, 0, 1, 0.2f},
+         },
+         0, 1, 0.2f},
     };
     for (const Case& k : cases) {
         Animator& a = MakeAnimator(HookedController());
@@ -122,8 +124,8 @@ TEST(AnimatorStateHooks, PlayFromAnExitHookTakesEffectAtTheNextEvaluation) {
     struct Replay : StateHook {
         void OnStateExit(Animator& a, const AnimatorStateInfo&, int) override { a.Play("Other"); }
     };
-    static const bool registered =
-        StateHookRegistry::Register("Tests.Replay", []() -> std::unique_ptr<StateHook> { return std::make_unique<Replay>(); });
+    static const bool registered = StateHookRegistry::Register(
+        "Tests.Replay", []() -> std::unique_ptr<StateHook> { return std::make_unique<Replay>(); });
     ASSERT_TRUE(registered);
     Animator& a = MakeAnimator(HookedController("Tests.Replay"));
     a.Play("Attack");

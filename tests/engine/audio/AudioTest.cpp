@@ -32,9 +32,8 @@ void Frames(int n) {
 struct TempDir {
     std::filesystem::path path;
     TempDir() {
-        path = std::filesystem::temp_directory_path() /
-               ("posse_audio_" + std::to_string(::getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+        path = std::filesystem::temp_directory_path() / ("posse_audio_" + std::to_string(::getpid()) + "_" +
+                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(path);
     }
     ~TempDir() { std::filesystem::remove_all(path); }
@@ -52,7 +51,7 @@ TEST(AudioClips, GeneratedClipsHaveTheirLengthAndSamples) {
     float peak = 0;
     for (float v : tone->Samples()) peak = std::max(peak, std::abs(v));
     EXPECT_FLOAT_EQ(peak, 0.5f);
-    EXPECT_EQ(tone->Samples().front(), 0.0f);  // faded in
+    EXPECT_EQ(tone->Samples().front(), 0.0f); // faded in
 
     auto a = AudioClip::Noise("N", 0.1f, 0.3f, 7), b = AudioClip::Noise("N", 0.1f, 0.3f, 7);
     EXPECT_EQ(a->Samples(), b->Samples());
@@ -70,8 +69,9 @@ TEST(AudioClips, AWavWrittenByToolsLoadsBackAsAContentAsset) {
     EXPECT_EQ(loaded->Name(), "Shot");
     EXPECT_EQ(loaded->Frequency(), 22050);
     EXPECT_EQ(loaded->SampleFrames(), tone->SampleFrames());
-    for (size_t i = 0; i < tone->Samples().size(); i += 97) EXPECT_NEAR(loaded->Samples()[i], tone->Samples()[i], 1e-4f);
-    EXPECT_EQ(Assets::Load<AudioClip>("sounds/Shot.wav"), loaded);  // loaded once
+    for (size_t i = 0; i < tone->Samples().size(); i += 97)
+        EXPECT_NEAR(loaded->Samples()[i], tone->Samples()[i], 1e-4f);
+    EXPECT_EQ(Assets::Load<AudioClip>("sounds/Shot.wav"), loaded); // loaded once
 }
 
 TEST(AudioClips, ABrokenWavIsALoggedErrorAndNoClip) {
@@ -81,7 +81,7 @@ TEST(AudioClips, ABrokenWavIsALoggedErrorAndNoClip) {
     LogCapture capture;
     EXPECT_EQ(AudioClip::LoadWav(path), nullptr);
     EXPECT_EQ(AudioClip::LoadWav((dir.path / "missing.wav").string()), nullptr);
-    EXPECT_EQ(AudioClip::LoadWav("/dev/zero"), nullptr);  // a device, not a file: never read
+    EXPECT_EQ(AudioClip::LoadWav("/dev/zero"), nullptr); // a device, not a file: never read
     EXPECT_EQ(capture.Count(LogLevel::Error, "AudioClip"), 3);
 }
 
@@ -95,7 +95,7 @@ TEST(AudioClips, AChunkClaimingMoreBytesThanTheFileHoldsIsRejectedBeforeDecoding
     std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_GT(bytes.size(), 44u);
     ASSERT_TRUE(AudioClip::FromWavBytes(bytes.data(), bytes.size(), "good.wav"));
-    for (int k = 40; k < 44; ++k) bytes[k] = static_cast<char>(0xff);  // the data chunk's length
+    for (int k = 40; k < 44; ++k) bytes[k] = static_cast<char>(0xff); // the data chunk's length
     LogCapture capture;
     EXPECT_EQ(AudioClip::FromWavBytes(bytes.data(), bytes.size(), "huge.wav"), nullptr);
     EXPECT_EQ(capture.Count(LogLevel::Error, "huge.wav: chunk 'data'"), 1);
@@ -143,7 +143,7 @@ TEST(AudioClips, AWavHoldingLessThanOneSampleIsAnEmptyClip) {
         EXPECT_EQ(clip->Channels(), c.channels);
         EXPECT_EQ(capture.Count(LogLevel::Error, ""), 0);
     }
-    auto one = WavBytes(1, 1, 16, 2);  // exactly one sample still loads as one
+    auto one = WavBytes(1, 1, 16, 2); // exactly one sample still loads as one
     auto clip = AudioClip::FromWavBytes(one.data(), one.size(), "one.wav");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->SampleFrames(), 1);
@@ -154,7 +154,7 @@ TEST(AudioSources, PlayingEndsWhenTheClipEndsInGameTime) {
     EXPECT_FALSE(s.IsPlaying());
     s.Play();
     EXPECT_TRUE(s.IsPlaying());
-    Frames(9);  // 0.45 s
+    Frames(9); // 0.45 s
     EXPECT_TRUE(s.IsPlaying());
     EXPECT_NEAR(s.Time(), 0.45f, 1e-4f);
     Frames(1);
@@ -167,7 +167,7 @@ struct PlaybackCase {
     const char* name;
     float pitch;
     bool loop;
-    int frames;  // of 0.05 s, clip of 0.5 s
+    int frames; // of 0.05 s, clip of 0.5 s
     bool playing;
     float time;
 };

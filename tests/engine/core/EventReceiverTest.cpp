@@ -49,11 +49,11 @@ TEST_F(EventReceivers, ADestroyedObjectsHandlerIsSkippedAndDropped) {
     EXPECT_EQ(calls, 2);
 
     World::Get().Destroy(gone.Owner());
-    Signal()(1);  // deferred: still alive in this frame
+    Signal()(1); // deferred: still alive in this frame
     EXPECT_EQ(calls, 4);
-    World::Get().Tick(0);  // freed now
+    World::Get().Tick(0); // freed now
 
-    EXPECT_EQ(Signal().Count(), 1u);  // the dead one no longer counts
+    EXPECT_EQ(Signal().Count(), 1u); // the dead one no longer counts
     Signal()(1);
     EXPECT_EQ(calls, 5);
     EXPECT_EQ(keep.heard, 3);
@@ -80,7 +80,7 @@ TEST_F(EventReceivers, ANewComponentInTheFreedPlaceGetsOnlyItsOwnCall) {
     auto* old = &SceneObject::Create("Old").AddComponent<Forgetful>();
     World::Get().Destroy(old->Owner());
     World::Get().Tick(0);
-    auto& fresh = SceneObject::Create("New").AddComponent<Forgetful>();  // may reuse the address
+    auto& fresh = SceneObject::Create("New").AddComponent<Forgetful>(); // may reuse the address
     Signal()(1);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(fresh.heard, 1);

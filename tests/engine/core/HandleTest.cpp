@@ -25,7 +25,7 @@ TEST(Handles, ReadEmptyOnceTargetIsDestroyedAndThrowOnDereference) {
     i->Hit();
     EXPECT_EQ(t.hits, 1);
     World::Get().Destroy(o);
-    EXPECT_TRUE(r);  // deferred: still alive in this frame
+    EXPECT_TRUE(r); // deferred: still alive in this frame
     World::Get().Tick(0);
     EXPECT_FALSE(r);
     EXPECT_FALSE(i);

@@ -25,8 +25,8 @@ TEST(Hierarchy, LookupsUpAndDownFollowHierarchyOrderAndSkipInactive) {
     a1.AddComponent<Marker>().id = 1;
     b.AddComponent<Marker>().id = 2;
 
-    EXPECT_EQ(root.GetComponentInChildren<Marker>()->id, 1);  // depth first: A1 before B
-    EXPECT_EQ(a1.GetComponentInParent<Marker>()->id, 1);      // itself first
+    EXPECT_EQ(root.GetComponentInChildren<Marker>()->id, 1); // depth first: A1 before B
+    EXPECT_EQ(a1.GetComponentInParent<Marker>()->id, 1);     // itself first
     EXPECT_EQ(a.GetComponentInParent<Marker>(), nullptr);
 
     a.SetActive(false);

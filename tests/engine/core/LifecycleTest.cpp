@@ -32,10 +32,10 @@ TEST_F(Lifecycle, FixedStepsFollowTheAccumulator) {
     auto& o = SceneObject::Create("A");
     AddRecorder(o, "a");
     Take();
-    World::Get().Tick(0.01);  // no step yet
+    World::Get().Tick(0.01); // no step yet
     auto first = Take();
     EXPECT_EQ(std::count(first.begin(), first.end(), "a.OnFixedStep"), 0);
-    World::Get().Tick(0.05);  // 0.06 accumulated: three steps
+    World::Get().Tick(0.05); // 0.06 accumulated: three steps
     auto second = Take();
     EXPECT_EQ(std::count(second.begin(), second.end(), "a.OnFixedStep"), 3);
 }
@@ -83,11 +83,12 @@ TEST_F(Lifecycle, ComponentEnabledInAFixedStepStartsBeforeTheNextStepOfTheSameFr
     SceneObject::Create("Gun").AddComponent<Launcher>().pooled = &pooled;
     World::Get().Tick(0.02);
     Take();
-    World::Get().Tick(0.04);  // two fixed steps in one frame
-    EXPECT_EQ(Take(), (V{"launch2", "pooled.OnEnable", "r.OnCreate", "r.OnEnable",  // labelled after its OnCreate
-                         // step k+1 of the same frame: both start first, then run in it
-                         "pooled.OnStart", "fresh.OnStart", "pooled.OnFixedStep", "launch3", "r.OnCreate",
-                         "r.OnEnable", "fresh.OnFixedStep",
+    World::Get().Tick(0.04); // two fixed steps in one frame
+    EXPECT_EQ(Take(), (V{"launch2", "pooled.OnEnable", "r.OnCreate",
+                         "r.OnEnable", // labelled after its OnCreate
+                                       // step k+1 of the same frame: both start first, then run in it
+                         "pooled.OnStart", "fresh.OnStart", "pooled.OnFixedStep", "launch3", "r.OnCreate", "r.OnEnable",
+                         "fresh.OnFixedStep",
                          // made in the frame's last step: starts before the frame callbacks
                          "late.OnStart", "pooled.OnFrame", "fresh.OnFrame", "late.OnFrame", "pooled.OnLateFrame",
                          "fresh.OnLateFrame", "late.OnLateFrame"}));

@@ -12,7 +12,7 @@ TEST(Log, PrintedOutputCollapsesALineRepeatedBackToBackButListenersSeeEveryLine)
     testing::internal::CaptureStderr();
     Log::Info("before the repeats");
     for (int i = 0; i < 500; ++i) Log::Error("Not a player on player's layer Crate");
-    Log::Warning("Not a player on player's layer Crate");  // another level is another line
+    Log::Warning("Not a player on player's layer Crate"); // another level is another line
     Log::Info("after the repeats");
     Log::Info("after the repeats");
     Log::Info("last");

@@ -48,7 +48,7 @@ TEST(Routines, SecondsCountGameTime) {
     World::Get().Tick(0.05);
     EXPECT_EQ(r.log.back(), "start");
     Time::SetTimeScale(0);
-    World::Get().Tick(1.0);  // paused: no game time passes
+    World::Get().Tick(1.0); // paused: no game time passes
     EXPECT_EQ(r.log.back(), "start");
     Time::SetTimeScale(1);
     World::Get().Tick(0.06);
@@ -58,7 +58,7 @@ TEST(Routines, SecondsCountGameTime) {
 TEST(Routines, DelayRoutineCallsOnceWhenTheFramesTimeReachesTheDelay) {
     struct Case {
         float delay;
-        int frame;  ///< the frame of 0.125 s it is called in (0: when it starts)
+        int frame; ///< the frame of 0.125 s it is called in (0: when it starts)
     };
     for (Case c : {Case{0.5f, 4}, Case{0.3f, 3}, Case{0, 0}, Case{-1, 0}}) {
         auto& r = SceneObject::Create("R").AddComponent<Runner>();
@@ -85,7 +85,7 @@ TEST(Routines, StopByHandleDeactivationOrDestructionButNotByDisabling) {
     auto h = r.StartRoutine(r.Frames(100));
     r.SetEnabled(false);
     World::Get().Tick(0.01);
-    EXPECT_EQ(r.log.size(), 2u);  // still running while disabled
+    EXPECT_EQ(r.log.size(), 2u); // still running while disabled
     r.StopRoutine(h);
     World::Get().Tick(0.01);
     EXPECT_EQ(r.log.size(), 2u);

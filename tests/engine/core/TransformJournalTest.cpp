@@ -18,7 +18,7 @@ struct Chain {
     Transform& root = SceneObject::Create("Root").GetTransform();
     Transform& mid = SceneObject::Create("Mid").GetTransform();
     Transform& leaf = SceneObject::Create("Leaf").GetTransform();
-    Transform& loose = SceneObject::Create("Loose").GetTransform();  // unwatched sibling of mid
+    Transform& loose = SceneObject::Create("Loose").GetTransform(); // unwatched sibling of mid
     Chain() {
         mid.SetParent(&root);
         leaf.SetParent(&mid);
@@ -65,7 +65,7 @@ TEST(TransformJournal, ListedAgainWhenParentMovesAfterADrainEvenIfNothingReadsIt
         c.root.SetPosition({static_cast<float>(round), 0, 0});
         EXPECT_EQ(Drain(), std::vector<Transform*>{&c.leaf}) << round;
     }
-    c.loose.SetPosition({5, 0, 0});  // a sibling branch does not move the leaf
+    c.loose.SetPosition({5, 0, 0}); // a sibling branch does not move the leaf
     EXPECT_TRUE(Drain().empty());
 }
 
@@ -80,10 +80,10 @@ TEST(TransformJournal, ReparentingAWatchedSubtreeListsIt) {
 
 TEST(TransformJournal, WatchesAreCountedAndUnwatchedOrDestroyedTransformsDropOut) {
     Chain c;
-    c.leaf.Watch();  // second watcher
+    c.leaf.Watch(); // second watcher
     c.leaf.Unwatch();
     c.root.SetPosition({1, 0, 0});
-    c.leaf.Unwatch();  // last watcher leaves while listed
+    c.leaf.Unwatch(); // last watcher leaves while listed
     EXPECT_TRUE(Drain().empty());
     c.root.SetPosition({2, 0, 0});
     EXPECT_TRUE(Drain().empty());
@@ -91,7 +91,7 @@ TEST(TransformJournal, WatchesAreCountedAndUnwatchedOrDestroyedTransformsDropOut
     auto& keep = SceneObject::Create("Keep").GetTransform();
     keep.Watch();
     c.leaf.Watch();
-    c.root.SetPosition({3, 0, 0});  // leaf listed, then destroyed with its parents
+    c.root.SetPosition({3, 0, 0}); // leaf listed, then destroyed with its parents
     World::Get().Destroy(c.root.Owner());
     World::Get().Tick(0.02);
     keep.SetPosition({1, 1, 1});

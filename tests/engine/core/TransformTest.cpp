@@ -39,7 +39,7 @@ TEST(TransformMath, LookAtWithUpAndZeroDirectionGivesIdentity) {
     t.SetPosition({0, 0, 0});
     t.LookAt(Vec3(0, 0, -5));
     ExpectNear(t.Forward(), {0, 0, -1});
-    t.LookAt(Vec3(0, 0, 0));  // zero direction
+    t.LookAt(Vec3(0, 0, 0)); // zero direction
     ExpectNear(t.Forward(), {0, 0, 1});
     EXPECT_EQ(math::LookRotation(Vec3(0)), Quat(1, 0, 0, 0));
     EXPECT_EQ(math::FromToRotation(Vec3(0), Vec3(1, 0, 0)), Quat(1, 0, 0, 0));

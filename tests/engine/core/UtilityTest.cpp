@@ -39,7 +39,7 @@ TEST(Events, ChangesDuringARaiseTakeEffectNextRaise) {
     e();
     EXPECT_EQ(order, (std::vector<int>{1, 3}));
     Event<int> empty;
-    empty(5);  // nothing happens
+    empty(5); // nothing happens
 }
 
 TEST(RandomNumbers, RangesAndSeeding) {
@@ -65,9 +65,9 @@ TEST(TextForms, FixedPointRoundsHalvesAwayFromZero) {
         int d;
         const char* s;
     };
-    for (Case c : {Case{0.25, 1, "0.3"}, Case{-0.25, 1, "-0.3"}, Case{2.5, 0, "3"}, Case{12.9, 1, "12.9"},
-                   Case{0.04, 1, "0.0"}, Case{-0.04, 1, "0.0"}, Case{9.96, 1, "10.0"}, Case{3, 2, "3.00"},
-                   Case{1234.5678, 2, "1234.57"}}) {
+    for (Case c :
+         {Case{0.25, 1, "0.3"}, Case{-0.25, 1, "-0.3"}, Case{2.5, 0, "3"}, Case{12.9, 1, "12.9"}, Case{0.04, 1, "0.0"},
+          Case{-0.04, 1, "0.0"}, Case{9.96, 1, "10.0"}, Case{3, 2, "3.00"}, Case{1234.5678, 2, "1234.57"}}) {
         EXPECT_EQ(text::Fixed(c.v, c.d), c.s) << c.v;
     }
     EXPECT_EQ(text::Fixed(2.45f, 1), "2.5");

@@ -23,7 +23,7 @@ TEST(Camera, ScreenToWorldAtSixtyDegreesOnTheDefaultScreen) {
     cam.fieldOfView = 60;
     ASSERT_EQ(cam.PixelWidth(), 1080);
     ASSERT_EQ(cam.PixelHeight(), 1920);
-    const float t = std::tan(30 * math::kDeg2Rad);  // half height per unit of distance
+    const float t = std::tan(30 * math::kDeg2Rad); // half height per unit of distance
     const float aspect = 1080.0f / 1920.0f;
     struct Case {
         Vec3 screen, world;
@@ -31,7 +31,7 @@ TEST(Camera, ScreenToWorldAtSixtyDegreesOnTheDefaultScreen) {
         {{540, 960, 10}, {0, 0, 10}},
         {{1080, 1920, 10}, {10 * t * aspect, 10 * t, 10}},
         {{0, 0, 2}, {-2 * t * aspect, -2 * t, 2}},
-        {{0, 1920 - 1920 / 5, 0.3f}, {-0.3f * t * aspect, 0.6f * 0.3f * t, 0.3f}},  // 1536: four fifths up
+        {{0, 1920 - 1920 / 5, 0.3f}, {-0.3f * t * aspect, 0.6f * 0.3f * t, 0.3f}}, // 1536: four fifths up
     };
     for (auto& c : cases) {
         ExpectNear(cam.ScreenToWorldPoint(c.screen), c.world);
@@ -46,7 +46,7 @@ TEST(Camera, FollowsItsTransformAndScreenSize) {
     cam.fieldOfView = 90;
     EXPECT_FLOAT_EQ(cam.Aspect(), 2.0f);
     o.GetTransform().SetPosition({1, 2, 3});
-    o.GetTransform().SetRotation(math::Euler({0, 90, 0}));  // looking along +X
+    o.GetTransform().SetRotation(math::Euler({0, 90, 0})); // looking along +X
     ExpectNear(cam.ScreenToWorldPoint({500, 250, 4}), {5, 2, 3});
     // Right edge at distance 1 is 2 units to the camera's right (tan 45 × aspect 2), i.e. -Z.
     ExpectNear(cam.ScreenToWorldPoint({1000, 250, 1}), {2, 2, 1});
@@ -98,7 +98,7 @@ TEST(ActiveLists, StayBoundedByTheirLiveMembersWhenNothingDraws) {
     EXPECT_LE(Renderer::Active().size(), 64u);
     EXPECT_EQ(Light::Main(), churn.GetComponent<Light>());
     auto listed = [](const auto& list, const auto* item) { return std::count(list.begin(), list.end(), item); };
-    EXPECT_EQ(Camera::Active().front(), &firstCam);  // the order of becoming active is kept
+    EXPECT_EQ(Camera::Active().front(), &firstCam); // the order of becoming active is kept
     EXPECT_EQ(Renderer::Active().front(), &firstRenderer);
     EXPECT_EQ(listed(Camera::Active(), &cam), 1);
     EXPECT_EQ(listed(Renderer::Active(), &renderer), 1);

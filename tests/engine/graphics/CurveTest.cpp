@@ -9,19 +9,16 @@
 using namespace engine;
 
 TEST(Gradient, EvaluatesColourAndAlphaKeysSeparately) {
-    Gradient g({{Color(1, 0, 0), 0.0f}, {Color(0, 0, 1), 1.0f}, {Color(0, 1, 0), 0.5f}},  // sorted on set
+    Gradient g({{Color(1, 0, 0), 0.0f}, {Color(0, 0, 1), 1.0f}, {Color(0, 1, 0), 0.5f}}, // sorted on set
                {{1.0f, 0.2f}, {0.0f, 0.8f}});
     struct Case {
         float t;
         Color expect;
     } cases[] = {
-        {-1.0f, {1, 0, 0, 1}},     // clamped below
-        {0.0f, {1, 0, 0, 1}},
-        {0.25f, {0.5f, 0.5f, 0, 0.9166667f}},
-        {0.5f, {0, 1, 0, 0.5f}},
-        {0.75f, {0, 0.5f, 0.5f, 0.0833333f}},
-        {1.0f, {0, 0, 1, 0}},
-        {2.0f, {0, 0, 1, 0}},      // clamped above
+        {-1.0f, {1, 0, 0, 1}}, // clamped below
+        {0.0f, {1, 0, 0, 1}},    {0.25f, {0.5f, 0.5f, 0, 0.9166667f}},
+        {0.5f, {0, 1, 0, 0.5f}}, {0.75f, {0, 0.5f, 0.5f, 0.0833333f}},
+        {1.0f, {0, 0, 1, 0}},    {2.0f, {0, 0, 1, 0}}, // clamped above
     };
     for (auto& c : cases) {
         Color got = g.Evaluate(c.t);
@@ -53,8 +50,12 @@ TEST(AnimationCurve, EvaluatesHermiteSegmentsWithTangents) {
         std::vector<std::pair<float, float>> samples;
     } cases[] = {
         {"linear", AnimationCurve::Linear(0, 0, 2, 4), {{-1, 0}, {0, 0}, {0.5f, 1}, {1, 2}, {2, 4}, {3, 4}}},
-        {"ease in-out", AnimationCurve::EaseInOut(0, 0, 1, 1), {{0, 0}, {0.25f, 0.15625f}, {0.5f, 0.5f}, {0.75f, 0.84375f}, {1, 1}}},
-        {"pulse", AnimationCurve({{0, 1, 0, 0}, {0.5f, 1.5f, 0, 0}, {1, 1, 0, 0}}), {{0, 1}, {0.25f, 1.25f}, {0.5f, 1.5f}, {0.75f, 1.25f}, {1, 1}}},
+        {"ease in-out",
+         AnimationCurve::EaseInOut(0, 0, 1, 1),
+         {{0, 0}, {0.25f, 0.15625f}, {0.5f, 0.5f}, {0.75f, 0.84375f}, {1, 1}}},
+        {"pulse",
+         AnimationCurve({{0, 1, 0, 0}, {0.5f, 1.5f, 0, 0}, {1, 1, 0, 0}}),
+         {{0, 1}, {0.25f, 1.25f}, {0.5f, 1.5f}, {0.75f, 1.25f}, {1, 1}}},
         {"sloped", AnimationCurve({{0, 0, 0, 2}, {1, 0, -2, 0}}), {{0.5f, 0.5f}, {0.25f, 0.375f}}},
         {"step", AnimationCurve({{0, 1, 0, inf}, {1, 3, inf, 0}}), {{0, 1}, {0.99f, 1}, {1, 3}}},
         {"single key", AnimationCurve({{0.3f, 7, 0, 0}}), {{-5, 7}, {5, 7}}},

@@ -35,7 +35,7 @@ MeshRenderer& MakeMeshObject(const char* name, std::shared_ptr<Mesh> mesh) {
 
 TEST(Graphics, ApiNameIsNullUntilARendererIsAttached) {
     EXPECT_STREQ(Graphics::ApiName(), "Null");
-    World::Get().Tick(0.02);  // the null backend builds nothing and keeps working
+    World::Get().Tick(0.02); // the null backend builds nothing and keeps working
     EXPECT_TRUE(Graphics::LastFrame().views.empty());
 }
 
@@ -43,7 +43,7 @@ TEST(DrawList, BaseCamerasByDepthEachFollowedByItsOverlayStack) {
     Camera& late = MakeCamera("Late", CameraRenderType::Base, 5);
     Camera& game = MakeCamera("Gameplay", CameraRenderType::Base, 0);
     Camera& result = MakeCamera("Result", CameraRenderType::Overlay);
-    Camera& loose = MakeCamera("Loose", CameraRenderType::Overlay);  // in no stack: never drawn
+    Camera& loose = MakeCamera("Loose", CameraRenderType::Overlay); // in no stack: never drawn
     Camera& off = MakeCamera("Off", CameraRenderType::Overlay);
     off.SetEnabled(false);
     game.RenderData()->cameraStack = {Ref<Camera>(result), Ref<Camera>(off), Ref<Camera>(late)};
@@ -58,7 +58,7 @@ TEST(DrawList, BaseCamerasByDepthEachFollowedByItsOverlayStack) {
     EXPECT_EQ(f.views[1].type, CameraRenderType::Overlay);
     EXPECT_EQ(f.views[1].baseView, 0);
     EXPECT_EQ(f.views[1].clear, CameraClear::Depth);
-    EXPECT_EQ(f.views[2].camera, &late);  // a Base camera in a stack is not an overlay
+    EXPECT_EQ(f.views[2].camera, &late); // a Base camera in a stack is not an overlay
 
     // The result window's "replace the level view" mode: empty stack, result becomes Base, gameplay off.
     game.RenderData()->cameraStack.clear();
@@ -92,13 +92,13 @@ TEST(DrawList, MeshesDrawPerSubmeshWithStreamsMaterialsAndBlocksWhileVisible) {
     auto draws = render::Frame::Of(f.meshes, f.views[0].meshes);
     EXPECT_EQ(draws[0].material, red.get());
     EXPECT_EQ(draws[1].material, blue.get());
-    EXPECT_EQ(draws[2].material, blue.get());  // the last material repeats
+    EXPECT_EQ(draws[2].material, blue.get()); // the last material repeats
     EXPECT_EQ(draws[2].submesh, 2);
     EXPECT_EQ(draws[0].streams, streams.get());
     ASSERT_NE(draws[0].block, nullptr);
     EXPECT_EQ(draws[0].block->GetColor("_BaseColor"), Color(0, 1, 0, 1));
 
-    streams->positions.pop_back();  // no longer fits: drawn without, with a warning
+    streams->positions.pop_back(); // no longer fits: drawn without, with a warning
     {
         LogCapture log;
         b.Build(f);
@@ -122,8 +122,8 @@ TEST(DrawList, MeshesDrawPerSubmeshWithStreamsMaterialsAndBlocksWhileVisible) {
 
 TEST(DrawList, MeshesOutsideTheCameraFrustumAreLeftOut) {
     Screen::SetSize(1000, 1000);
-    MakeCamera("Cam", CameraRenderType::Base);  // at z = -10 looking along +Z, 60 degrees
-    auto mesh = Quad(1);                         // spans 0..1 in x and y
+    MakeCamera("Cam", CameraRenderType::Base); // at z = -10 looking along +Z, 60 degrees
+    auto mesh = Quad(1);                       // spans 0..1 in x and y
     const float halfWidth = 10 * std::tan(30 * math::kDeg2Rad);
     struct Case {
         const char* name;
@@ -132,7 +132,7 @@ TEST(DrawList, MeshesOutsideTheCameraFrustumAreLeftOut) {
     } cases[] = {
         {"Ahead", {0, 0, 0}, true},
         {"Straddling", {halfWidth - 0.3f, 0, 0}, true},
-        {"JustOutside", {halfWidth + 1.0f, 0, 0}, false},  // its bounding sphere too
+        {"JustOutside", {halfWidth + 1.0f, 0, 0}, false}, // its bounding sphere too
         {"Behind", {0, 0, -20}, false},
         {"BeyondFar", {0, 0, 2000}, false},
         {"Above", {0, 50, 0}, false},
@@ -161,9 +161,9 @@ TEST(DrawList, SkinnedDrawsCarryBoneMatricesAndAContactShadow) {
     smr.bones = {Ref<Transform>(bone.GetTransform())};
     smr.rootBone = bone.GetTransform();
     EXPECT_EQ(dynamic_cast<Renderer*>(&smr), &smr);
-    EXPECT_EQ(body.GetComponent<MeshRenderer>(), nullptr);  // a renderer, not a mesh renderer
+    EXPECT_EQ(body.GetComponent<MeshRenderer>(), nullptr); // a renderer, not a mesh renderer
 
-    bone.GetTransform().SetLocalPosition({2, 1, 0});  // the bone moved 2 along x since bind time
+    bone.GetTransform().SetLocalPosition({2, 1, 0}); // the bone moved 2 along x since bind time
     render::FrameBuilder b;
     render::Frame f;
     b.Build(f);
@@ -198,7 +198,7 @@ TEST(DrawList, SpritesSortByOrderThenBackToFrontAndHonourDrawSize) {
     b.Build(f);
     ASSERT_EQ(f.sprites.size(), 3u);
     EXPECT_EQ(f.sprites[0].size, far.DrawnSize());
-    EXPECT_EQ(f.sprites[1].size, Vec2(2, 1));  // simple: the sprite's own size
+    EXPECT_EQ(f.sprites[1].size, Vec2(2, 1)); // simple: the sprite's own size
     EXPECT_EQ(f.sprites[2].mode, SpriteDrawMode::Tiled);
     EXPECT_EQ(far.DrawnSize(), Vec2(7, 3));
     EXPECT_EQ(near.DrawnSize(), Vec2(2, 1));
@@ -225,6 +225,6 @@ TEST(DrawList, ParticlesAndThe2DListReachTheFrame) {
     ASSERT_NE(f.overlay2D, nullptr);
     ASSERT_EQ(f.overlay2D->Quads().size(), 1u);
     EXPECT_EQ(f.overlay2D->Quads()[0].corners[2], Vec2(20, 30));
-    Graphics::RenderFrame();  // drawn (or not, headless): the list starts empty next frame
+    Graphics::RenderFrame(); // drawn (or not, headless): the list starts empty next frame
     EXPECT_TRUE(render::Draw2D::Current().Quads().empty());
 }

@@ -20,9 +20,9 @@ TEST(Material, PropertyIdsAreStablePerNameAndDistinct) {
 TEST(Material, NamedColourFloatAndTextureProperties) {
     Material m;
     EXPECT_FALSE(m.HasColor("_BaseColor"));
-    EXPECT_EQ(m.GetColor("_BaseColor"), Color::White());  // unset reads white
+    EXPECT_EQ(m.GetColor("_BaseColor"), Color::White()); // unset reads white
     m.SetColor("_BaseColor", Color(1, 0, 0, 1));
-    m.SetColor("_BaseColor", Color(0, 1, 0, 1));  // overwrite, not a second entry
+    m.SetColor("_BaseColor", Color(0, 1, 0, 1)); // overwrite, not a second entry
     m.SetFloat("_Smoothness", 0.7f);
     m.SetTexture("_MainTex", Texture::White());
     EXPECT_EQ(m.properties.Colors().size(), 1u);
@@ -45,7 +45,7 @@ TEST(MaterialPropertyBlock, RendererKeepsACopyThatOthersCanReadBackAndExtend) {
     MaterialPropertyBlock mine;
     mine.SetFloat(glow, 2);
     r.SetPropertyBlock(mine);
-    mine.SetFloat(glow, 5);  // the renderer holds a copy
+    mine.SetFloat(glow, 5); // the renderer holds a copy
     ASSERT_TRUE(r.HasPropertyBlock());
 
     // Another writer reads the block first so the existing overrides survive.
@@ -74,7 +74,8 @@ TEST(MaterialFile, ParsesPropertiesAndRejectsBadData) {
     };
     auto m = ParseMaterialJson(R"({"shader": "Character", "blend": "Alpha", "cull": "Back",
         "colors": {"_BaseColor": [0.2, 0.4, 0.6]}, "floats": {"_Smoothness": 0.5},
-        "textures": {"_MainTex": "textures/skin.png"}})", "hero.material.json", resolve);
+        "textures": {"_MainTex": "textures/skin.png"}})",
+                               "hero.material.json", resolve);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->Name(), "hero");
     EXPECT_EQ(m->shader, "Character");
@@ -111,6 +112,6 @@ TEST(GraphicsAssets, LoadThroughTheContentRegistryOncePerProcess) {
 
     LogCapture log;
     EXPECT_EQ(Assets::Load<Material>("materials/Broken.material.json"), nullptr);
-    EXPECT_GE(log.Count(LogLevel::Error, "textures/Missing.png"), 1);  // the texture, then the material
+    EXPECT_GE(log.Count(LogLevel::Error, "textures/Missing.png"), 1); // the texture, then the material
     EXPECT_EQ(log.Count(LogLevel::Error, "Broken.material.json"), 1);
 }

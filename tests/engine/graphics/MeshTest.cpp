@@ -68,7 +68,7 @@ TEST(Mesh, SubmeshIndexListsAreKeptPerSubmesh) {
     Mesh m;
     m.positions.assign(4, Vec3(0));
     m.SetTriangles({0, 1, 2}, 0);
-    m.SetTriangles({1, 2, 3}, 2);  // grows the list; submesh 1 stays empty
+    m.SetTriangles({1, 2, 3}, 2); // grows the list; submesh 1 stays empty
     ASSERT_EQ(m.SubmeshCount(), 3);
     EXPECT_EQ(m.Triangles(0), (std::vector<uint32_t>{0, 1, 2}));
     EXPECT_TRUE(m.Triangles(1).empty());
@@ -110,7 +110,7 @@ TEST(MeshFile, RoundTripsThroughJsonAndAcceptsNestedLists) {
     EXPECT_EQ(back->colors, src->colors);
     EXPECT_EQ(back->submeshes, src->submeshes);
     EXPECT_EQ(back->boneWeights, src->boneWeights);
-    EXPECT_EQ(back->normals.size(), 6u);  // recalculated when absent
+    EXPECT_EQ(back->normals.size(), 6u); // recalculated when absent
 
     auto nested = ParseMeshJson(R"({"positions": [[0,0,0],[1,0,0],[0,1,0]], "submeshes": [[0,1,2]]})", "tri.mesh.json");
     ASSERT_TRUE(nested);
@@ -140,7 +140,7 @@ TEST(MeshFile, BadDataIsALoggedErrorNamingTheFile) {
     }
     LogCapture log;
     EXPECT_EQ(LoadMeshFile("/nonexistent/x.mesh.json"), nullptr);
-    EXPECT_EQ(LoadMeshFile("/dev/zero"), nullptr);  // a device, not a file: never read
+    EXPECT_EQ(LoadMeshFile("/dev/zero"), nullptr); // a device, not a file: never read
     EXPECT_EQ(Assets::Load<Mesh>("/dev/zero"), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error, "cannot read"), 3);
 }

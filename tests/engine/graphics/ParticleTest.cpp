@@ -29,11 +29,11 @@ TEST(ParticleSystem, PlaysOnCreationAndEmitsAtItsRateInGameTime) {
     auto& o = SceneObject::Create("Fx");
     auto& ps = MakeSystem(o, 10, 5);
     EXPECT_TRUE(ps.IsPlaying());
-    for (int i = 0; i < 5; ++i) World::Get().Tick(0.1);  // 0.5 s
+    for (int i = 0; i < 5; ++i) World::Get().Tick(0.1); // 0.5 s
     EXPECT_EQ(ps.ParticleCount(), 5);
     Time::SetTimeScale(0);
     World::Get().Tick(0.1);
-    EXPECT_EQ(ps.ParticleCount(), 5);  // paused game time: nothing happens
+    EXPECT_EQ(ps.ParticleCount(), 5); // paused game time: nothing happens
     Time::SetTimeScale(1);
 
     auto& quiet = MakeSystem(SceneObject::Create("Quiet"), 10, 5, false);
@@ -124,9 +124,9 @@ TEST(ParticleSystem, MovingWorldSpaceEmitterLeavesAnEvenTrailThatFades) {
     ps.main.startSpeed = 0;
     ps.overLifetime.colorEnabled = true;
     ps.overLifetime.color = Gradient({{Color::White(), 0}}, {{1, 0}, {0, 1}});
-    ps.Simulate(0.001f);  // records the starting pose
+    ps.Simulate(0.001f); // records the starting pose
     o.GetTransform().SetPosition({1, 0, 0});
-    ps.Simulate(0.1f);    // ten particles spread along the way from x 0 to x 1
+    ps.Simulate(0.1f); // ten particles spread along the way from x 0 to x 1
     ASSERT_EQ(ps.ParticleCount(), 10);
     float minX = 1, maxX = 0;
     for (auto& p : ps.Particles()) {
@@ -150,8 +150,8 @@ TEST(ParticleSystem, BurstsLoopingAndCapacity) {
     ps.Simulate(0.25f);
     EXPECT_EQ(ps.ParticleCount(), 30);
     ps.Simulate(0.5f);
-    EXPECT_EQ(ps.ParticleCount(), 40);  // 50 asked, the buffer holds 40
-    ps.Simulate(1.0f);                  // the one-second cycle ended without looping
+    EXPECT_EQ(ps.ParticleCount(), 40); // 50 asked, the buffer holds 40
+    ps.Simulate(1.0f);                 // the one-second cycle ended without looping
     EXPECT_FALSE(ps.IsEmitting());
     EXPECT_EQ(ps.ParticleCount(), 40);
 
@@ -160,7 +160,7 @@ TEST(ParticleSystem, BurstsLoopingAndCapacity) {
     loop.Play();
     loop.Simulate(0.5f);
     EXPECT_EQ(loop.ParticleCount(), 5);
-    loop.Simulate(1.0f);  // crosses into the second cycle: its burst at 0 s fires in this step
+    loop.Simulate(1.0f); // crosses into the second cycle: its burst at 0 s fires in this step
     EXPECT_EQ(loop.ParticleCount(), 10);
     EXPECT_NEAR(loop.CycleTime(), 0.5f, 1e-4);
     EXPECT_TRUE(loop.IsEmitting());
@@ -176,7 +176,7 @@ TEST(ParticleSystem, StartColourModes) {
     EXPECT_EQ(ps.Particles()[0].startColor, Color(0, 1, 0, 0.5f));
 
     ps.Clear();
-    ps.main.startColor = MinMaxGradient(g);  // along the cycle: at 0 s, the first key
+    ps.main.startColor = MinMaxGradient(g); // along the cycle: at 0 s, the first key
     ps.Emit(1);
     EXPECT_EQ(ps.Particles()[0].startColor, Color(1, 0, 0, 1));
 
@@ -185,7 +185,7 @@ TEST(ParticleSystem, StartColourModes) {
     ps.Emit(50);
     bool reddish = false, bluish = false;
     for (auto& p : ps.Particles()) {
-        EXPECT_NEAR(p.startColor.r + p.startColor.b, 1, 1e-4);  // always a colour of the gradient
+        EXPECT_NEAR(p.startColor.r + p.startColor.b, 1, 1e-4); // always a colour of the gradient
         reddish |= p.startColor.r > 0.8f;
         bluish |= p.startColor.b > 0.8f;
     }

@@ -93,7 +93,7 @@ TEST_F(Render, LightingDependsOnTheLightAndTheSpecularColourComesFromChannel2) {
     fixtures::ForwardCamera({0, 0, -5});
     auto& light = SceneObject::Create("Sun");
     light.AddComponent<Light>().color = Color::White();
-    light.GetTransform().SetForward({0, 0, 1});  // straight onto the quads, toward +Z
+    light.GetTransform().SetForward({0, 0, 1}); // straight onto the quads, toward +Z
     RenderSettings::Get().ambientLight = Color(0.1f, 0.1f, 0.1f, 1);
     auto dull = fixtures::FlatQuad(1, 1, Color(0.4f, 0.4f, 0.4f, 1));
     dull->uv2.assign(4, Vec4(0, 0, 0, 1));
@@ -103,9 +103,9 @@ TEST_F(Render, LightingDependsOnTheLightAndTheSpecularColourComesFromChannel2) {
     Place(shiny, Mat("Character"), {0.6f, 0, 0});
     Image lit = Draw();
     Color d = lit.At(kW / 2 - 11, kH / 2), s = lit.At(kW / 2 + 11, kH / 2);
-    EXPECT_GT(d.r, 0.3f);             // lit base colour
-    EXPECT_GT(s.r, d.r + 0.3f);       // plus the white highlight
-    light.GetTransform().SetForward({0, 0, -1});  // from behind: only the wrap and ambient remain
+    EXPECT_GT(d.r, 0.3f);                        // lit base colour
+    EXPECT_GT(s.r, d.r + 0.3f);                  // plus the white highlight
+    light.GetTransform().SetForward({0, 0, -1}); // from behind: only the wrap and ambient remain
     Image back = Draw();
     EXPECT_LT(back.At(kW / 2 - 11, kH / 2).r, d.r - 0.1f);
 }
@@ -146,7 +146,8 @@ TEST_F(Render, SkinnedMeshFollowsItsBonesOnTheGpu) {
     fig.contactShadow = false;
     Image before = Draw();
     // The head block sits above the body at the start.
-    const int headY = static_cast<int>(before.height * 0.5f + 0.6f / (2 * std::tan(30 * math::kDeg2Rad) * 6) * before.height);
+    const int headY =
+        static_cast<int>(before.height * 0.5f + 0.6f / (2 * std::tan(30 * math::kDeg2Rad) * 6) * before.height);
     EXPECT_GT(before.At(kW / 2, headY).r, 0.8f);
     // Moving the head bone 1.5 units to the right moves only the head.
     fig.bones[1]->SetLocalPosition({1.5f, 1.2f, 0});
@@ -154,7 +155,7 @@ TEST_F(Render, SkinnedMeshFollowsItsBonesOnTheGpu) {
     EXPECT_LT(after.At(kW / 2, headY).r, 0.2f);
     const int shifted = kW / 2 + static_cast<int>(1.5f / (2 * std::tan(30 * math::kDeg2Rad) * 6 * kW / kH) * kW);
     EXPECT_GT(after.At(shifted, headY).r, 0.8f);
-    EXPECT_GT(after.At(kW / 2, kH / 2).r, 0.8f);  // the body stayed
+    EXPECT_GT(after.At(kW / 2, kH / 2).r, 0.8f); // the body stayed
 }
 
 TEST_F(Render, CharactersSharingMeshAndMaterialDrawInOneCallEachWithItsOwnBonesAndColour) {
@@ -169,7 +170,7 @@ TEST_F(Render, CharactersSharingMeshAndMaterialDrawInOneCallEachWithItsOwnBonesA
     left.SetPropertyBlock(red);
     right.SetPropertyBlock(blue);
     left.contactShadow = right.contactShadow = false;
-    const float perUnit = kH / (2 * std::tan(30 * math::kDeg2Rad) * 6);  // pixels per metre at the figures
+    const float perUnit = kH / (2 * std::tan(30 * math::kDeg2Rad) * 6); // pixels per metre at the figures
     auto x = [&](float metres) { return kW / 2 + static_cast<int>(metres * perUnit); };
     const int headY = static_cast<int>(kH * 0.5f + 0.6f * perUnit);
     Image img = Draw();
@@ -189,11 +190,11 @@ TEST_F(Render, BackFacesAreCulledWhereTheMaterialSaysSo) {
     auto culled = Mat("Unlit", Color(1, 0, 0, 1));
     culled->cullBackFaces = true;
     MeshRenderer& quad = Place(fixtures::FlatQuad(2, 2, Color::White()), culled);
-    EXPECT_COLOR_NEAR(Draw().At(kW / 2, kH / 2), Color(1, 0, 0), 0.02f);  // its front
+    EXPECT_COLOR_NEAR(Draw().At(kW / 2, kH / 2), Color(1, 0, 0), 0.02f); // its front
     quad.GetTransform().SetRotation(math::Euler({0, 180, 0}));
-    EXPECT_COLOR_NEAR(Draw().At(kW / 2, kH / 2), Color(0, 0, 1), 0.02f);  // its back: culled
+    EXPECT_COLOR_NEAR(Draw().At(kW / 2, kH / 2), Color(0, 0, 1), 0.02f); // its back: culled
     culled->cullBackFaces = false;
-    EXPECT_COLOR_NEAR(Draw().At(kW / 2, kH / 2), Color(1, 0, 0), 0.02f);  // two-sided
+    EXPECT_COLOR_NEAR(Draw().At(kW / 2, kH / 2), Color(1, 0, 0), 0.02f); // two-sided
 }
 
 TEST_F(Render, SpritesDrawInTheirModesWithTextureAndColour) {
@@ -202,17 +203,17 @@ TEST_F(Render, SpritesDrawInTheirModesWithTextureAndColour) {
     tex->Fill(Color(0, 1, 0, 1));
     auto& o = SceneObject::Create("Sprite");
     auto& s = o.AddComponent<SpriteRenderer>();
-    s.sprite = Sprite::Create(tex, {0, 0, 4, 4}, {0.5f, 0.5f}, 4, {1, 1, 1, 1});  // one unit square
+    s.sprite = Sprite::Create(tex, {0, 0, 4, 4}, {0.5f, 0.5f}, 4, {1, 1, 1, 1}); // one unit square
     s.color = Color(1, 1, 1, 1);
     Image img = Draw();
     EXPECT_COLOR_NEAR(img.At(kW / 2, kH / 2), Color(0, 1, 0), 0.02f);
-    EXPECT_COLOR_NEAR(img.At(kW / 2 + 15, kH / 2), Color(0, 0, 0), 0.02f);  // beyond half a unit
+    EXPECT_COLOR_NEAR(img.At(kW / 2 + 15, kH / 2), Color(0, 0, 0), 0.02f); // beyond half a unit
     s.drawMode = SpriteDrawMode::Sliced;
     s.SetSize({3, 1});
-    s.color = Color(1, 0, 1, 1);  // tints the green texture to black... so use white on magenta
+    s.color = Color(1, 0, 1, 1); // tints the green texture to black... so use white on magenta
     tex->Fill(Color(1, 1, 1, 1));
     img = Draw();
-    EXPECT_COLOR_NEAR(img.At(kW / 2 + 15, kH / 2), Color(1, 0, 1), 0.02f);  // the sliced sprite is wider
+    EXPECT_COLOR_NEAR(img.At(kW / 2 + 15, kH / 2), Color(1, 0, 1), 0.02f); // the sliced sprite is wider
 }
 
 TEST_F(Render, ABackgroundSpriteFittedToTheCameraFillsTheView) {
@@ -260,12 +261,12 @@ TEST_F(Render, OverlayCamerasDrawOverTheirBaseAndDisabledCamerasDrawNothing) {
     MeshRenderer& q = Place(fixtures::FlatQuad(1, 1, Color(0, 0, 1, 1)), Mat("Unlit"));
     q.Owner().SetLayer(5);
 
-    Image alone = Draw();  // the overlay is in no stack yet
+    Image alone = Draw(); // the overlay is in no stack yet
     EXPECT_COLOR_NEAR(alone.At(kW / 2, kH / 2), Color(0, 1, 0), 0.02f);
     base.RenderData()->cameraStack = {Ref<Camera>(overlay)};
     Image stacked = Draw();
     EXPECT_COLOR_NEAR(stacked.At(kW / 2, kH / 2), Color(0, 0, 1), 0.02f);
-    EXPECT_COLOR_NEAR(stacked.At(1, 1), Color(0, 1, 0), 0.02f);  // the overlay keeps the base's pixels
+    EXPECT_COLOR_NEAR(stacked.At(1, 1), Color(0, 1, 0), 0.02f); // the overlay keeps the base's pixels
 
     base.SetEnabled(false);
     Image none = Draw();
@@ -277,7 +278,7 @@ TEST_F(Render, FogFadesFarGeometryTowardTheFogColour) {
     cam.farClipPlane = 50;
     RenderSettings::Get().fog = true;
     RenderSettings::Get().fogColor = Color(1, 1, 1, 1);
-    Place(fixtures::FlatQuad(2, 2, Color(1, 0, 0, 1)), Mat("Unlit"), {-1.2f, 0, 5});   // near: clear
+    Place(fixtures::FlatQuad(2, 2, Color(1, 0, 0, 1)), Mat("Unlit"), {-1.2f, 0, 5}); // near: clear
     Place(fixtures::FlatQuad(60, 60, Color(1, 0, 0, 1)), Mat("Unlit"), {0, 0, 49});  // at the far end
     Image img = Draw();
     EXPECT_COLOR_NEAR(img.At(kW / 2 - 8, kH / 2), Color(1, 0, 0), 0.05f);
@@ -289,19 +290,19 @@ TEST_F(Render, The2DListDrawsQuadsAndFontCoverageInScreenPixelsOnTop) {
     Place(fixtures::FlatQuad(10, 10, Color(0, 0, 1, 1)), Mat("Unlit"));
     auto atlas = std::make_shared<Texture>(4, 4, TextureFormat::Alpha8);
     for (int x = 0; x < 2; ++x)
-        for (int y = 0; y < 4; ++y) atlas->SetPixel(x, y, Color(1, 1, 1, 1));  // left half covered
+        for (int y = 0; y < 4; ++y) atlas->SetPixel(x, y, Color(1, 1, 1, 1)); // left half covered
     atlas->Apply();
     auto& list = Draw2D::Current();
     list.AddQuad({0, 0}, {10, 10}, Color(1, 0, 0, 1));
     list.AddQuad({20, 20}, {40, 40}, Color(1, 1, 0, 1), atlas.get());
-    list.AddQuad({0, 60}, {60, 100}, Color(0, 1, 0, 1), nullptr, {0, 0}, {1, 1}, {0, 60, 30, 100});  // clipped
+    list.AddQuad({0, 60}, {60, 100}, Color(0, 1, 0, 1), nullptr, {0, 0}, {1, 1}, {0, 60, 30, 100}); // clipped
     Image img = Draw();
     EXPECT_COLOR_NEAR(img.At(5, 5), Color(1, 0, 0), 0.02f);
     EXPECT_COLOR_NEAR(img.At(15, 5), Color(0, 0, 1), 0.02f);  // the 3D scene around it
-    EXPECT_COLOR_NEAR(img.At(24, 30), Color(1, 1, 0), 0.05f);  // covered glyph texels
-    EXPECT_COLOR_NEAR(img.At(36, 30), Color(0, 0, 1), 0.05f);  // uncovered
+    EXPECT_COLOR_NEAR(img.At(24, 30), Color(1, 1, 0), 0.05f); // covered glyph texels
+    EXPECT_COLOR_NEAR(img.At(36, 30), Color(0, 0, 1), 0.05f); // uncovered
     EXPECT_COLOR_NEAR(img.At(10, 80), Color(0, 1, 0), 0.02f);
-    EXPECT_COLOR_NEAR(img.At(50, 80), Color(0, 0, 1), 0.02f);  // outside the clip rectangle
+    EXPECT_COLOR_NEAR(img.At(50, 80), Color(0, 0, 1), 0.02f); // outside the clip rectangle
 }
 
 TEST_F(Render, AttachedHeadlessRendererDrawsWorldFramesAndWritesAPng) {
@@ -309,7 +310,7 @@ TEST_F(Render, AttachedHeadlessRendererDrawsWorldFramesAndWritesAPng) {
     ASSERT_NE(backend, nullptr);
     EXPECT_STREQ(Graphics::ApiName(), "OpenGLES3");
     fixtures::ForwardCamera({0, 0, -5}, Color(1, 0, 0, 1));
-    Draw2D::Current().AddQuad({0, 0}, {10, 10}, Color(0, 1, 0, 1));  // submitted during the frame
+    Draw2D::Current().AddQuad({0, 0}, {10, 10}, Color(0, 1, 0, 1)); // submitted during the frame
     World::Get().Tick(0.02);
     Image img;
     ASSERT_TRUE(backend->Capture(img));

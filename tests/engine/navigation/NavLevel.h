@@ -11,8 +11,8 @@
 namespace navtest {
 
 /// A box of geometry: a floor (walkable) or an obstacle, with its top or centre where given.
-inline engine::NavWalkable& Box(const char* name, const engine::Vec3& center, const engine::Vec3& size,
-                                bool walkable, engine::Transform* parent = nullptr) {
+inline engine::NavWalkable& Box(const char* name, const engine::Vec3& center, const engine::Vec3& size, bool walkable,
+                                engine::Transform* parent = nullptr) {
     auto& o = engine::SceneObject::Create(name);
     if (parent) o.GetTransform().SetParent(parent, false);
     o.GetTransform().SetPosition(center);
@@ -66,8 +66,8 @@ class TempDir {
 public:
     TempDir() {
         std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() /
-                ("posse-nav-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+        path_ =
+            std::filesystem::temp_directory_path() / ("posse-nav-" + std::to_string(rd()) + "-" + std::to_string(rd()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {

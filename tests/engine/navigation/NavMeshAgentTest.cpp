@@ -36,10 +36,11 @@ TEST(NavMeshAgent, SteersAroundAnObstacleToItsDestination) {
     Transform& t = agent.GetTransform();
     bool hitWall = false;
     float widest = 0;
-    bool arrived = RunUntil([&] { return Flat(t.Position(), Vec3(5, 0, 0)) < 0.2f; }, 20, [&] {
-        hitWall |= InsideBox(t.Position(), {0, 0, 0}, {0.5f + agent.radius * 0.9f, 0, 6});
-        widest = std::max(widest, std::abs(t.Position().z));
-    });
+    bool arrived = RunUntil([&] { return Flat(t.Position(), Vec3(5, 0, 0)) < 0.2f; }, 20,
+                            [&] {
+                                hitWall |= InsideBox(t.Position(), {0, 0, 0}, {0.5f + agent.radius * 0.9f, 0, 6});
+                                widest = std::max(widest, std::abs(t.Position().z));
+                            });
     EXPECT_TRUE(arrived) << "ended at " << t.Position().x << ", " << t.Position().z;
     EXPECT_FALSE(hitWall);
     EXPECT_GT(widest, 6.0f) << "went around the end of the wall";
@@ -62,7 +63,10 @@ static float CrossingClosest(bool avoidance) {
     b.SetDestination({-6, 0, 0});
     float closest = 1e9f;
     bool bothArrived = RunUntil(
-        [&] { return Flat(a.GetTransform().Position(), {6, 0, 0}) < 0.3f && Flat(b.GetTransform().Position(), {-6, 0, 0}) < 0.3f; },
+        [&] {
+            return Flat(a.GetTransform().Position(), {6, 0, 0}) < 0.3f &&
+                   Flat(b.GetTransform().Position(), {-6, 0, 0}) < 0.3f;
+        },
         20, [&] { closest = std::min(closest, Flat(a.GetTransform().Position(), b.GetTransform().Position())); });
     EXPECT_TRUE(bothArrived) << "avoidance " << avoidance;
     return closest;
@@ -92,12 +96,13 @@ TEST(NavMeshAgent, WithPositionUpdatesOffTheTransformStaysWhereTheGamePutsIt) {
     EXPECT_GT(glm::length(agent.DesiredVelocity()), 1.0f);
 
     // The game drives the body by the desired velocity and writes its position back, every frame.
-    bool arrived = RunUntil([&] { return Flat(t.Position(), Vec3(5, 0, 0)) < 0.3f; }, 20, [&] {
-        Vec3 before = t.Position();
-        t.SetPosition(before + agent.DesiredVelocity() * kFrame);
-        agent.SetNextPosition(t.Position());
-        EXPECT_LT(Flat(agent.NextPosition(), t.Position()), 0.05f);
-    });
+    bool arrived = RunUntil([&] { return Flat(t.Position(), Vec3(5, 0, 0)) < 0.3f; }, 20,
+                            [&] {
+                                Vec3 before = t.Position();
+                                t.SetPosition(before + agent.DesiredVelocity() * kFrame);
+                                agent.SetNextPosition(t.Position());
+                                EXPECT_LT(Flat(agent.NextPosition(), t.Position()), 0.05f);
+                            });
     EXPECT_TRUE(arrived) << "ended at " << t.Position().x << ", " << t.Position().z;
 
     // A body put somewhere else entirely: the next position follows it there.
@@ -187,7 +192,7 @@ TEST(NavMeshAgent, RotationUpdatesTurnTowardTheMotionAtTheAngularSpeed) {
     agent.updatePosition = false;
     agent.angularSpeed = 90;
     World::Get().Tick(kFrame);
-    agent.SetDestination({10, 0, 0});  // +X: a quarter turn right of forward
+    agent.SetDestination({10, 0, 0}); // +X: a quarter turn right of forward
     agent.SetVelocity({3, 0, 0});
     World::Get().Tick(kFrame);
     const float first = math::Angle(agent.GetTransform().Rotation(), Quat(1, 0, 0, 0));
@@ -217,7 +222,7 @@ TEST(NavMeshAgent, AMovedTransformAndAWarpBothCarryTheAgent) {
     agent.SetDestination({-5, 0, 10});
     World::Get().Tick(kFrame);
 
-    agent.GetTransform().SetPosition({-10, 0, 0});  // moved by the game: the agent follows
+    agent.GetTransform().SetPosition({-10, 0, 0}); // moved by the game: the agent follows
     World::Get().Tick(kFrame);
     EXPECT_LT(Flat(agent.NextPosition(), Vec3(-10, 0, 0)), 0.2f);
 
@@ -257,7 +262,7 @@ TEST(NavMeshAgent, AgentsWaitForTheNavmeshAndLeaveItWithTheirLevel) {
     World::Get().Destroy(surface.Owner());
     World::Get().Tick(kFrame);
     EXPECT_FALSE(agent.IsOnNavMesh());
-    World::Get().Tick(kFrame);  // no navmesh: agents wait, nothing breaks
+    World::Get().Tick(kFrame); // no navmesh: agents wait, nothing breaks
     EXPECT_FALSE(agent.IsOnNavMesh());
 }
 
@@ -265,7 +270,8 @@ TEST(NavMeshAgent, ManyMoreAgentsThanTheFirstCrowdAllWalk) {
     Floor(60, 60);
     navtest::Surface();
     std::vector<NavMeshAgent*> agents;
-    for (int i = 0; i < 150; ++i) agents.push_back(&Agent("Member", {-25.0f + (i % 15) * 1.5f, 0, -20.0f + (i / 15) * 1.5f}));
+    for (int i = 0; i < 150; ++i)
+        agents.push_back(&Agent("Member", {-25.0f + (i % 15) * 1.5f, 0, -20.0f + (i / 15) * 1.5f}));
     World::Get().Tick(kFrame);
     for (auto* a : agents) {
         ASSERT_TRUE(a->IsOnNavMesh());

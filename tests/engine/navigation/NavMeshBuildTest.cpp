@@ -3,8 +3,8 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/scene/Content.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -15,7 +15,7 @@ using navtest::Obstacle;
 
 namespace {
 std::shared_ptr<NavMesh> BuildLevel() {
-    World::Get().Tick(1.0 / 60);  // the surface builds when it starts
+    World::Get().Tick(1.0 / 60); // the surface builds when it starts
     return NavigationWorld::Get().Current();
 }
 
@@ -43,7 +43,7 @@ TEST(NavMeshBuild, ObstacleCutsAHoleWidenedByTheAgentRadius) {
 
 TEST(NavMeshBuild, PathsGoAroundAWall) {
     Floor(20, 20);
-    Obstacle({0, 0, 0}, {1, 2, 12});  // wall from z = -6 to 6
+    Obstacle({0, 0, 0}, {1, 2, 12}); // wall from z = -6 to 6
     navtest::Surface();
     auto mesh = BuildLevel();
     ASSERT_TRUE(mesh);
@@ -90,13 +90,27 @@ TEST(NavMeshBuild, BadInputGivesNoNavmeshAndSaysWhy) {
     const Mat4 id(1);
     std::vector<Case> cases = {
         {"nothing", [](NavGeometry&, NavigationSettings&) {}, "no walkable geometry"},
-        {"only obstacles", [&](NavGeometry& g, NavigationSettings&) { g.AddBox(id, {10, 1, 10}, false); },
+        {"only obstacles",
+         [&](NavGeometry& g, NavigationSettings&) {
+             g.AddBox(id, {10, 1, 10}, false);
+         },
          "no walkable geometry"},
-        {"floor too small for the agent", [&](NavGeometry& g, NavigationSettings&) { g.AddBox(id, {0.6f, 1, 0.6f}, true); },
+        {"floor too small for the agent",
+         [&](NavGeometry& g, NavigationSettings&) {
+             g.AddBox(id, {0.6f, 1, 0.6f}, true);
+         },
          "no walkable area"},
-        {"zero radius", [&](NavGeometry& g, NavigationSettings& s) { g.AddBox(id, {10, 1, 10}, true); s.agentRadius = 0; },
+        {"zero radius",
+         [&](NavGeometry& g, NavigationSettings& s) {
+             g.AddBox(id, {10, 1, 10}, true);
+             s.agentRadius = 0;
+         },
          "agentRadius"},
-        {"level too large", [&](NavGeometry& g, NavigationSettings& s) { g.AddBox(id, {2000, 1, 10}, true); s.cellSize = 0.2f; },
+        {"level too large",
+         [&](NavGeometry& g, NavigationSettings& s) {
+             g.AddBox(id, {2000, 1, 10}, true);
+             s.cellSize = 0.2f;
+         },
          "too large"},
     };
     for (auto& c : cases) {
@@ -136,9 +150,10 @@ TEST(NavMeshBuild, TheProjectsNavigationSectionShapesTheBuiltNavmesh) {
         float radius;
         const char* error;
     };
-    for (Case c : {Case{R"({"navigation": {"agentRadius": 1.5}})", 1.5f, nullptr},
-                   Case{R"({"tags": []})", 0.7f, nullptr},  // no section: the defaults set in code
-                   Case{R"({"navigation": {"agentRadius": "wide"}})", 0.7f, "navigation.agentRadius: expected a number"}}) {
+    for (Case c :
+         {Case{R"({"navigation": {"agentRadius": 1.5}})", 1.5f, nullptr},
+          Case{R"({"tags": []})", 0.7f, nullptr}, // no section: the defaults set in code
+          Case{R"({"navigation": {"agentRadius": "wide"}})", 0.7f, "navigation.agentRadius: expected a number"}}) {
         SCOPED_TRACE(c.project);
         World::Get().Reset();
         navtest::TempDir dir;
@@ -180,7 +195,7 @@ TEST(NavMeshSurface, ChildrenOnlySkipsOtherObjectsAndDisabledGeometryIsIgnored) 
     navtest::Box("Disabled floor", {0, -0.25f, 12}, {10, 0.5f, 10}, true, &surface.GetTransform()).SetEnabled(false);
     auto& hidden = navtest::Box("Inactive floor", {0, -0.25f, -12}, {10, 0.5f, 10}, true, &surface.GetTransform());
     hidden.Owner().SetActive(false);
-    Floor(10, 10, {30, 0, 0});  // not under the surface
+    Floor(10, 10, {30, 0, 0}); // not under the surface
     auto mesh = BuildLevel();
     ASSERT_TRUE(mesh);
     EXPECT_TRUE(OnMesh(*mesh, {0, 0, 0}));

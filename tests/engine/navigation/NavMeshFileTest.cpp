@@ -54,7 +54,8 @@ TEST(NavMeshFile, BakedFileLoadsAsTheSameNavmesh) {
     Write(dir.Path() / "level.json", kWallLevel);
     std::string error;
     NavBakeResult result;
-    ASSERT_TRUE(BakeNavMesh(dir.Path() / "level.json", dir.Path() / "level.navmesh", NavigationSettings{}, error, &result))
+    ASSERT_TRUE(
+        BakeNavMesh(dir.Path() / "level.json", dir.Path() / "level.navmesh", NavigationSettings{}, error, &result))
         << error;
     EXPECT_EQ(result.triangles, 12 * 2 + 2);
     EXPECT_GT(result.polygons, 0);
@@ -85,13 +86,14 @@ TEST(NavMeshFile, ALevelNamingABakedFileWalksOnIt) {
         << error;
     Content::SetRoot(dir.Path());
     auto& surface = navtest::Surface();
-    surface.bakedFile = "level.navmesh";  // a content path; no geometry in the scene at all
+    surface.bakedFile = "level.navmesh"; // a content path; no geometry in the scene at all
     auto& agent = navtest::Agent("Walker", {-5, 0, 0});
     World::Get().Tick(1.0 / 60);
     ASSERT_TRUE(surface.GetNavMesh());
     EXPECT_EQ(NavigationWorld::Get().Current(), surface.GetNavMesh());
     agent.SetDestination({5, 0, 0});
-    EXPECT_TRUE(navtest::RunUntil([&] { return glm::distance(agent.GetTransform().Position(), Vec3(5, 0, 0)) < 0.3f; }, 20));
+    EXPECT_TRUE(
+        navtest::RunUntil([&] { return glm::distance(agent.GetTransform().Position(), Vec3(5, 0, 0)) < 0.3f; }, 20));
 }
 
 TEST(NavMeshFile, MissingOrDamagedFilesAreLoggedAndLoadNothing) {
@@ -101,7 +103,8 @@ TEST(NavMeshFile, MissingOrDamagedFilesAreLoggedAndLoadNothing) {
     ASSERT_TRUE(BakeNavMesh(dir.Path() / "level.json", dir.Path() / "good.navmesh", NavigationSettings{}, error));
     std::vector<uint8_t> good = ReadBytes(dir.Path() / "good.navmesh");
     auto save = [&](const char* name, std::vector<uint8_t> bytes) {
-        std::ofstream(dir.Path() / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(dir.Path() / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     };
     auto flipped = good;
     flipped[flipped.size() / 2] ^= 0x5a;
@@ -117,9 +120,10 @@ TEST(NavMeshFile, MissingOrDamagedFilesAreLoggedAndLoadNothing) {
         const char* file;
         const char* reason;
     };
-    for (Case c : {Case{"absent.navmesh", "cannot open"}, Case{"/dev/zero", "cannot open"}, Case{"truncated.navmesh", "truncated"},
-                   Case{"flipped.navmesh", "damaged"}, Case{"version.navmesh", "version 99"},
-                   Case{"empty.navmesh", "not a baked navmesh"}, Case{"text.navmesh", "not a baked navmesh"}}) {
+    for (Case c : {Case{"absent.navmesh", "cannot open"}, Case{"/dev/zero", "cannot open"},
+                   Case{"truncated.navmesh", "truncated"}, Case{"flipped.navmesh", "damaged"},
+                   Case{"version.navmesh", "version 99"}, Case{"empty.navmesh", "not a baked navmesh"},
+                   Case{"text.navmesh", "not a baked navmesh"}}) {
         SCOPED_TRACE(c.file);
         World::Get().Reset();
         LogCapture log;
@@ -141,7 +145,7 @@ TEST(NavMeshFile, ATileThatMatchesItsChecksumButIsInconsistentIsRejected) {
     std::string error;
     ASSERT_TRUE(BakeNavMesh(dir.Path() / "level.json", dir.Path() / "good.navmesh", NavigationSettings{}, error));
     const std::vector<uint8_t> good = ReadBytes(dir.Path() / "good.navmesh");
-    constexpr size_t kFileHeader = 48;  // magic, version, 8 settings, tile size, checksum
+    constexpr size_t kFileHeader = 48; // magic, version, 8 settings, tile size, checksum
     ASSERT_GT(good.size(), kFileHeader + sizeof(dtMeshHeader));
     dtMeshHeader h;
     std::memcpy(&h, good.data() + kFileHeader, sizeof h);
@@ -152,14 +156,16 @@ TEST(NavMeshFile, ATileThatMatchesItsChecksumButIsInconsistentIsRejected) {
     const size_t polysAt = vertsAt + align4(12 * size_t(h.vertCount));
     const size_t trisAt = polysAt + align4(sizeof(dtPoly) * h.polyCount) + align4(sizeof(dtLink) * h.maxLinkCount) +
                           align4(sizeof(dtPolyDetail) * h.detailMeshCount) + align4(12 * size_t(h.detailVertCount));
-    auto seal = [&](std::vector<uint8_t> bytes) {  // the size and checksum of what the tile now holds
+    auto seal = [&](std::vector<uint8_t> bytes) { // the size and checksum of what the tile now holds
         uint32_t size = static_cast<uint32_t>(bytes.size() - kFileHeader), sum = 2166136261u;
         for (size_t i = kFileHeader; i < bytes.size(); ++i) sum = (sum ^ bytes[i]) * 16777619u;
         std::memcpy(bytes.data() + kFileHeader - 8, &size, 4);
         std::memcpy(bytes.data() + kFileHeader - 4, &sum, 4);
         return bytes;
     };
-    auto put = [](std::vector<uint8_t>& bytes, size_t at, auto value) { std::memcpy(bytes.data() + at, &value, sizeof value); };
+    auto put = [](std::vector<uint8_t>& bytes, size_t at, auto value) {
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+    };
     ASSERT_TRUE(NavMesh::FromBytes(seal(good), error)) << error;
 
     struct Case {
@@ -169,7 +175,9 @@ TEST(NavMeshFile, ATileThatMatchesItsChecksumButIsInconsistentIsRejected) {
     };
     const Case cases[] = {
         {"detail triangles all zero (the fuzzer's crash in findNearestPoly)",
-         [&](auto& b) { std::fill(b.begin() + long(trisAt), b.begin() + long(trisAt + 4 * size_t(h.detailTriCount)), 0); },
+         [&](auto& b) {
+             std::fill(b.begin() + long(trisAt), b.begin() + long(trisAt + 4 * size_t(h.detailTriCount)), 0);
+         },
          "degenerate detail triangle"},
         {"detail triangles without boundary edge flags (the fuzzer's crash in closestPointOnPoly)",
          [&](auto& b) {
@@ -178,7 +186,8 @@ TEST(NavMeshFile, ATileThatMatchesItsChecksumButIsInconsistentIsRejected) {
          "no detail edge on its boundary"},
         {"more polygons than bytes", [&](auto& b) { put(b, kFileHeader + offsetof(dtMeshHeader, polyCount), 60000); },
          "shorter than its header says"},
-        {"negative count", [&](auto& b) { put(b, kFileHeader + offsetof(dtMeshHeader, maxLinkCount), -5); }, "bad count"},
+        {"negative count", [&](auto& b) { put(b, kFileHeader + offsetof(dtMeshHeader, maxLinkCount), -5); },
+         "bad count"},
         {"polygon corner past the vertices",
          [&](auto& b) { put(b, polysAt + offsetof(dtPoly, verts), uint16_t(h.vertCount)); }, "missing vertex"},
         {"vertex not a number", [&](auto& b) { put(b, vertsAt, std::nanf("")); }, "not a level coordinate"},
@@ -210,14 +219,16 @@ TEST(NavMeshFile, BakingBadDescriptionsFailsNamingTheProblem) {
         const char* text;
         const char* reason;
     };
-    for (Case c : {Case{"{", "not valid JSON"}, Case{"[1e999]", "not valid JSON"}, Case{R"({"geometry": 3})", "'geometry' list"},
-                   Case{R"({"geometry": [{"box": [1, 2]}]})", "geometry[0].box: expected a list of 3 numbers"},
-                   Case{R"({"geometry": [{"box": [9, 1, 9]}, {"positions": [[0,0,0]], "triangles": [0, 1, 2]}]})",
-                        "geometry[1]: triangle index 1"},
-                   Case{R"({"geometry": [{"box": [9, 1, 9], "walkable": "yes"}]})", "geometry[0].walkable: expected true or false"},
-                   Case{R"({"geometry": [{"sphere": 2}]})", "expected 'box'"},
-                   Case{R"({"navigation": {"agentRadius": -1}, "geometry": []})", "agentRadius"},
-                   Case{R"({"geometry": [{"box": [9, 1, 9], "walkable": false}]})", "no walkable geometry"}}) {
+    for (Case c :
+         {Case{"{", "not valid JSON"}, Case{"[1e999]", "not valid JSON"}, Case{R"({"geometry": 3})", "'geometry' list"},
+          Case{R"({"geometry": [{"box": [1, 2]}]})", "geometry[0].box: expected a list of 3 numbers"},
+          Case{R"({"geometry": [{"box": [9, 1, 9]}, {"positions": [[0,0,0]], "triangles": [0, 1, 2]}]})",
+               "geometry[1]: triangle index 1"},
+          Case{R"({"geometry": [{"box": [9, 1, 9], "walkable": "yes"}]})",
+               "geometry[0].walkable: expected true or false"},
+          Case{R"({"geometry": [{"sphere": 2}]})", "expected 'box'"},
+          Case{R"({"navigation": {"agentRadius": -1}, "geometry": []})", "agentRadius"},
+          Case{R"({"geometry": [{"box": [9, 1, 9], "walkable": false}]})", "no walkable geometry"}}) {
         SCOPED_TRACE(c.text);
         Write(dir.Path() / "bad.json", c.text);
         std::string error;

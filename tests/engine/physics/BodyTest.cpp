@@ -14,7 +14,7 @@ Rigidbody& Body(const std::string& name, const Vec3& at, float mass = 2) {
 
 TEST(Rigidbody, FallsUnderWorldGravityAndWritesItsTransform) {
     auto& rb = Body("Ball", {0, 100, 0});
-    test::Steps(50);  // one second
+    test::Steps(50); // one second
     EXPECT_NEAR(rb.Velocity().y, -9.81f, 0.01f);
     EXPECT_NEAR(rb.GetTransform().Position().y, 100 - 0.5f * 9.81f, 0.15f);
     // The query world follows the written transform.
@@ -34,8 +34,8 @@ TEST(Rigidbody, GravitySettingAndGravityFlag) {
 TEST(Rigidbody, ForceModesChangeVelocityAsDocumented) {
     struct Case {
         ForceMode mode;
-        float atOnce;     // velocity change before the step (m/s)
-        float afterStep;  // after one 0.02 s step
+        float atOnce;    // velocity change before the step (m/s)
+        float afterStep; // after one 0.02 s step
     };
     // A 2 kg body, a push of 10 along x.
     const Case cases[] = {
@@ -78,14 +78,14 @@ TEST(Rigidbody, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
     auto& box = test::Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
     box.Owner().AddComponent<Rigidbody>();
     test::Steps(10);
-    EXPECT_NEAR(pusher.GetTransform().Position().y, 0.5f, 1e-6f);  // no gravity for kinematic bodies
+    EXPECT_NEAR(pusher.GetTransform().Position().y, 0.5f, 1e-6f); // no gravity for kinematic bodies
     for (int i = 0; i < 50; ++i) {
         pusher.GetTransform().Translate({0.04f, 0, 0}, Space::World);
         test::Steps(1);
     }
     EXPECT_NEAR(pusher.GetTransform().Position().x, 0, 1e-4f);
     EXPECT_GT(box.GetTransform().Position().x, 0.9f);
-    pusher.AddForce({100, 0, 0}, ForceMode::Impulse);  // forces do nothing on kinematic bodies
+    pusher.AddForce({100, 0, 0}, ForceMode::Impulse); // forces do nothing on kinematic bodies
     EXPECT_EQ(pusher.Velocity(), Vec3(0));
 }
 

@@ -30,7 +30,7 @@ TEST(CharacterController, StandsOnTheFloorGroundedAndKeepsItsSkin) {
 
 TEST(CharacterController, WalkingIntoAWallSlidesAlongIt) {
     test::Floor();
-    test::Box("Wall", {0, 1, 3}, {20, 2, 1});   // face at z = 2.5
+    test::Box("Wall", {0, 1, 3}, {20, 2, 1}); // face at z = 2.5
     auto& cc = Walker();
     // Diagonal into the wall: stops short of it in z, keeps going in x.
     Walk(cc, {0.05f, 0, 0.05f}, 100);
@@ -50,7 +50,7 @@ TEST(CharacterController, StepsUpALedgeLowerThanItsStepOffsetOnly) {
         SCOPED_TRACE(c.ledge);
         World::Get().Reset();
         test::Floor();
-        test::Box("Ledge", {0, c.ledge / 2, 5}, {10, c.ledge, 4});  // from z = 3 to 7
+        test::Box("Ledge", {0, c.ledge / 2, 5}, {10, c.ledge, 4}); // from z = 3 to 7
         auto& cc = Walker();
         Walk(cc, {0, 0, 0.05f}, 120);
         Vec3 p = cc.GetTransform().Position();
@@ -143,7 +143,7 @@ TEST(CharacterController, IsAColliderThatQueriesFindUntilDisabledOrDestroyed) {
 
 TEST(CharacterController, PushesItselfOutWhenStartingInsideSomething) {
     test::Floor();
-    auto& cc = Walker({0, -0.3f, 0});  // feet 0.3 m into the floor
+    auto& cc = Walker({0, -0.3f, 0}); // feet 0.3 m into the floor
     Walk(cc, {0, 0, 0}, 3);
     EXPECT_GT(cc.GetTransform().Position().y, -0.01f);
     EXPECT_TRUE(cc.IsGrounded());

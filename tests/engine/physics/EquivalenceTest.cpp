@@ -88,7 +88,7 @@ TEST_F(PhysicsEquivalence, ClosedFormSweepsHitWhatTheGenericCastHits) {
         EXPECT_NEAR(closed.h.fraction * length, generic.h.fraction * length, 2e-3f);
         EXPECT_GT(closed.h.normal.dot(generic.h.normal), 0.99f);
     }
-    EXPECT_GT(hits, 100);  // the table meets every kind of obstacle, not only misses
+    EXPECT_GT(hits, 100); // the table meets every kind of obstacle, not only misses
 }
 
 TEST_F(PhysicsEquivalence, ClosedFormOverlapsFindWhatGjkFinds) {
@@ -99,7 +99,7 @@ TEST_F(PhysicsEquivalence, ClosedFormOverlapsFindWhatGjkFinds) {
     int found = 0;
     for (int i = 0; i < 600; ++i) {
         Vec3 a{Random::Range(-5.0f, 5.0f), Random::Range(-0.5f, 2.0f), Random::Range(-3.0f, 3.0f)};
-        int axis = i % 4;  // along X, Y, Z, or a sphere
+        int axis = i % 4; // along X, Y, Z, or a sphere
         Vec3 b = a;
         if (axis < 3) b[axis] += Random::Range(0.05f, 1.0f);
         float radius = Random::Range(0.05f, 0.6f);
@@ -120,7 +120,8 @@ TEST_F(PhysicsEquivalence, SnapshotQueriesSeeChangesMadeEarlierInTheStep) {
     uint32_t enemies = 1u << kEnemy;
     test::Floor(20);
     std::vector<SphereCollider*> row;
-    for (int i = 0; i < 6; ++i) row.push_back(&test::Sphere("Enemy" + std::to_string(i), {i * 1.5f, 1, 3}, 0.4f, kEnemy));
+    for (int i = 0; i < 6; ++i)
+        row.push_back(&test::Sphere("Enemy" + std::to_string(i), {i * 1.5f, 1, 3}, 0.4f, kEnemy));
     auto& barrel = test::Box("Barrel", {0, 1, 6}, {0.8f, 1.2f, 0.8f}, kEnemy);
     auto& behind = test::Sphere("Behind", {0, 1, 6.9f}, 0.4f, kEnemy);
     (void)behind;
@@ -169,8 +170,8 @@ TEST_F(PhysicsEquivalence, ControllersAreFoundWhereverTheyMoveSmallOrLarge) {
         cc.SetCenter({0, 1, 0});
         return cc;
     };
-    CharacterController& small = controller("Small", 0.3f);  // lives in the mover grid
-    CharacterController& large = controller("Large", 3.0f);   // too wide for it: the tree keeps it
+    CharacterController& small = controller("Small", 0.3f); // lives in the mover grid
+    CharacterController& large = controller("Large", 3.0f); // too wide for it: the tree keeps it
     // Across cell edges, below zero, far away, and back: queries find each where it stands.
     const Vec3 places[] = {{0.9f, 0, 0.9f}, {1.1f, 0, 1.1f}, {-7.3f, 0, -0.2f}, {4000, 0, -9000}, {0, 0, 0}};
     for (const Vec3& at : places) {

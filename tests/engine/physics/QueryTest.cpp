@@ -113,7 +113,7 @@ struct ShapeCase {
 
 TEST(PhysicsQuery, CapsuleQueryAgainstEachShape) {
     auto& capsule = test::Object("Capsule", {0, 0, 0}).AddComponent<CapsuleCollider>();
-    capsule.SetAxis(0);  // along X: cap centres at x = ±1, reaching x = ±1.5
+    capsule.SetAxis(0); // along X: cap centres at x = ±1, reaching x = ±1.5
     capsule.SetHeight(3);
     auto& box = test::Box("Box", {0, 0, 10}, {2, 2, 2});
     box.GetTransform().SetEulerAngles({0, 45, 0});
@@ -124,7 +124,7 @@ TEST(PhysicsQuery, CapsuleQueryAgainstEachShape) {
 
     const ShapeCase cases[] = {
         {"Capsule", {1.0f, 0.55f, 0}, {1.6f, 0.55f, 0}},
-        {"Box", {0, 0, 10 - 1.35f}, {0, 0, 10 - 1.6f}},  // the rotated box's corner reaches z - 1.414
+        {"Box", {0, 0, 10 - 1.35f}, {0, 0, 10 - 1.6f}}, // the rotated box's corner reaches z - 1.414
         {"Ground", {0.5f, 0.15f, 20}, {0.5f, 0.3f, 20}},
     };
     for (const auto& c : cases) {

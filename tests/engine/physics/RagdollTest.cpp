@@ -17,7 +17,7 @@ struct Ragdoll {
         auto& c = o.AddComponent<CapsuleCollider>();
         c.SetRadius(radius);
         c.SetHeight(height);
-        c.SetCenter({0, -height / 2, 0});  // bones hang down from their joint
+        c.SetCenter({0, -height / 2, 0}); // bones hang down from their joint
         c.SetEnabled(false);
         auto& rb = o.AddComponent<Rigidbody>();
         rb.SetKinematic(true);
@@ -67,12 +67,12 @@ TEST(Ragdoll, FallsUnderGravityAndSettlesOnTheGroundThenHoldsStillWhenSwitchedBa
     r.Switch(true);
     test::Steps(1);
     EXPECT_LT(r.bodies[0]->Velocity().y, 0.0f);
-    test::Steps(400);  // eight seconds
+    test::Steps(400); // eight seconds
     for (auto* b : r.bodies) {
         SCOPED_TRACE(b->Owner().Name());
         Vec3 c = b->WorldCenterOfMass();
-        EXPECT_LT(c.y, 0.4f);      // lying down
-        EXPECT_GT(c.y, 0.0f);      // on the floor, not through it
+        EXPECT_LT(c.y, 0.4f); // lying down
+        EXPECT_GT(c.y, 0.0f); // on the floor, not through it
         EXPECT_LT(glm::length(b->Velocity()), 0.1f);
     }
     // The joints kept the bones together: the chest stays next to the hips.
@@ -82,7 +82,8 @@ TEST(Ragdoll, FallsUnderGravityAndSettlesOnTheGroundThenHoldsStillWhenSwitchedBa
     std::vector<Vec3> held;
     for (auto* b : r.bodies) held.push_back(b->GetTransform().Position());
     test::Steps(50);
-    for (size_t i = 0; i < held.size(); ++i) EXPECT_LT(glm::distance(held[i], r.bodies[i]->GetTransform().Position()), 1e-5f);
+    for (size_t i = 0; i < held.size(); ++i)
+        EXPECT_LT(glm::distance(held[i], r.bodies[i]->GetTransform().Position()), 1e-5f);
 }
 
 TEST(Ragdoll, BoneCollidersOffTheQueryLayersAreNotFound) {

@@ -45,14 +45,14 @@ Rigidbody& Ball(const Vec3& at) {
 TEST(PhysicsTrigger, BodyMovingThroughAZoneGetsEnterStayExitOnBothSides) {
     Zone();
     auto& ball = Ball({-3, 0, 0});
-    ball.SetVelocity({50, 0, 0});  // 1 m per step: outside, inside, inside, outside
+    ball.SetVelocity({50, 0, 0}); // 1 m per step: outside, inside, inside, outside
     test::Steps(1);
     EXPECT_TRUE(Take().empty());
     test::Steps(1);
     EXPECT_EQ(Take(), (std::vector<std::string>{"Zone.Enter(Ball)", "Ball.Enter(Zone)"}));
     test::Steps(2);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"Zone.Stay(Ball)", "Ball.Stay(Zone)", "Zone.Stay(Ball)",
-                                                "Ball.Stay(Zone)"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"Zone.Stay(Ball)", "Ball.Stay(Zone)", "Zone.Stay(Ball)", "Ball.Stay(Zone)"}));
     test::Steps(1);
     EXPECT_EQ(Take(), (std::vector<std::string>{"Zone.Exit(Ball)", "Ball.Exit(Zone)"}));
     test::Steps(2);
@@ -84,7 +84,7 @@ TEST(PhysicsTrigger, StaticCollidersNeverTriggerAndSameBodyPartsIgnoreEachOther)
     probe.Owner().AddComponent<TriggerRecorder>();
     auto& part = test::Object("Part", {0, 0, 0});
     part.GetTransform().SetParent(&probe.GetTransform());
-    part.AddComponent<SphereCollider>();  // part of the probe's body
+    part.AddComponent<SphereCollider>(); // part of the probe's body
     test::Steps(2);
     auto j = Take();
     // The zone meets the moving probe and the probe's solid part; the probe never meets its own
@@ -124,7 +124,7 @@ TEST(PhysicsTrigger, DestroyedSideGetsNoFurtherCallbacks) {
     auto& ball = Ball({0, 0, 0});
     test::Steps(1);
     Take();
-    World::Get().Destroy(ball.Owner());  // takes effect at the end of this frame
+    World::Get().Destroy(ball.Owner()); // takes effect at the end of this frame
     test::Steps(1);
     EXPECT_EQ(Take(), (std::vector<std::string>{"Zone.Stay(Ball)", "Ball.Stay(Zone)"}));
     test::Steps(2);

@@ -31,7 +31,7 @@ TEST(CommandLine, ParsesEveryOption) {
     o = ParseCommandLine({"--analytics-endpoint", "http://127.0.0.1:8080/events"}, err);
     ASSERT_TRUE(o) << err;
     EXPECT_EQ(o->analyticsEndpoint, "http://127.0.0.1:8080/events");
-    EXPECT_EQ(ParseCommandLine({}, err)->analyticsEndpoint, "");  // none by default
+    EXPECT_EQ(ParseCommandLine({}, err)->analyticsEndpoint, ""); // none by default
 
     o = ParseCommandLine({"--level", "4"}, err);
     ASSERT_TRUE(o) << err;
@@ -44,21 +44,20 @@ TEST(CommandLine, RejectsBadInputWithAReason) {
         std::vector<std::string> args;
         const char* reason;
     };
-    for (const Case& c : {Case{{"--frames"}, "needs"}, Case{{"--frames", "ten"}, "frame count"},
-                          Case{{"--frames", "-3"}, "frame count"}, Case{{"--size", "100"}, "WxH"},
-                          Case{{"--level", "0"}, "level number"}, Case{{"--level", "x"}, "level number"},
-                          Case{{"--level", "2", "--scene", "Level_2"}, "give one"},
-                          Case{{"--levels", "3"}, "for --autoplay"}, Case{{"--autoplay", "--levels", "0"}, "number of levels"},
-                          Case{{"--bogus"}, "unknown option"},
-                          // An empty value once meant the default: for --data-dir the player's real data.
-                          Case{{"--scene", ""}, "--scene needs a value, not an empty one"},
-                          Case{{"--content", ""}, "--content needs a value"},
-                          Case{{"--data-dir", ""}, "--data-dir needs a value"},
-                          Case{{"--input-script", ""}, "--input-script needs a value"},
-                          Case{{"--screenshot", ""}, "--screenshot needs a value"},
-                          Case{{"--analytics-endpoint", ""}, "--analytics-endpoint needs a value"},
-                          Case{{"--analytics-endpoint", "collector:8080"}, "not an http:// or https:// URL"},
-                          Case{{"--analytics-endpoint", "ftp://127.0.0.1/events"}, "not an http:// or https:// URL"}}) {
+    for (const Case& c :
+         {Case{{"--frames"}, "needs"}, Case{{"--frames", "ten"}, "frame count"},
+          Case{{"--frames", "-3"}, "frame count"}, Case{{"--size", "100"}, "WxH"},
+          Case{{"--level", "0"}, "level number"}, Case{{"--level", "x"}, "level number"},
+          Case{{"--level", "2", "--scene", "Level_2"}, "give one"}, Case{{"--levels", "3"}, "for --autoplay"},
+          Case{{"--autoplay", "--levels", "0"}, "number of levels"}, Case{{"--bogus"}, "unknown option"},
+          // An empty value once meant the default: for --data-dir the player's real data.
+          Case{{"--scene", ""}, "--scene needs a value, not an empty one"},
+          Case{{"--content", ""}, "--content needs a value"}, Case{{"--data-dir", ""}, "--data-dir needs a value"},
+          Case{{"--input-script", ""}, "--input-script needs a value"},
+          Case{{"--screenshot", ""}, "--screenshot needs a value"},
+          Case{{"--analytics-endpoint", ""}, "--analytics-endpoint needs a value"},
+          Case{{"--analytics-endpoint", "collector:8080"}, "not an http:// or https:// URL"},
+          Case{{"--analytics-endpoint", "ftp://127.0.0.1/events"}, "not an http:// or https:// URL"}}) {
         std::string err;
         EXPECT_FALSE(ParseCommandLine(c.args, err));
         EXPECT_NE(err.find(c.reason), std::string::npos) << err;

@@ -79,7 +79,7 @@ TEST(HeadlessHost, AnalyticsSettingsComeFromTheProjectAndTheCommandLine) {
     EXPECT_EQ(Analytics::Instance().Settings().firstRetrySeconds, 0.5);
     EXPECT_EQ(Analytics::Instance().Settings().maxRetrySeconds, AnalyticsSettings{}.maxRetrySeconds);
 
-    options.analyticsEndpoint = "http://127.0.0.1:10/other";  // the command line wins
+    options.analyticsEndpoint = "http://127.0.0.1:10/other"; // the command line wins
     ASSERT_EQ(RunHeadless(options), 0);
     EXPECT_EQ(Analytics::Instance().Settings().endpoint, "http://127.0.0.1:10/other");
     EXPECT_EQ(Analytics::Instance().Settings().batchSize, 7);

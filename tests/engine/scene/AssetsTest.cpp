@@ -2,8 +2,8 @@
 // files, assets made at run time kept for the run.
 #include "TestTypes.h"
 
-#include <nlohmann/json.hpp>
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 using ::testing::HasSubstr;
@@ -16,16 +16,17 @@ public:
     std::string text;
 };
 int g_blobLoads = 0;
-const bool g_blobLoader = Assets::RegisterLoader<Blob>([](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
-    ++g_blobLoads;
-    if (path.find("bad") != std::string::npos) {
-        error = path + ": not a blob";
-        return nullptr;
-    }
-    auto b = std::make_shared<Blob>();
-    b->text = "blob of " + path;
-    return b;
-});
+const bool g_blobLoader =
+    Assets::RegisterLoader<Blob>([](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+        ++g_blobLoads;
+        if (path.find("bad") != std::string::npos) {
+            error = path + ": not a blob";
+            return nullptr;
+        }
+        auto b = std::make_shared<Blob>();
+        b->text = "blob of " + path;
+        return b;
+    });
 
 using AssetLoading = scenetest::SceneFixture;
 
@@ -80,7 +81,9 @@ TEST_F(AssetLoading, BadDataAssetsAreErrorsNamingFileAndField) {
         const char* message;
     };
     const Case cases[] = {
-        {"data/bad_field.asset.json", "data/bad_field.asset.json: data asset 'Test.LevelList', field 'loopOffset': expected an integer, got \"one\""},
+        {"data/bad_field.asset.json",
+         "data/bad_field.asset.json: data asset 'Test.LevelList', field 'loopOffset': expected an integer, got "
+         "\"one\""},
         {"data/unknown_type.asset.json", "data/unknown_type.asset.json: unknown data asset type 'Test.NoSuchAsset'"},
         {"data/self.asset.json", "field 'levels[0]': asset 'data/self.asset.json' refers to itself"},
         {"data/none.asset.json", "data/none.asset.json: file not found"},
@@ -97,9 +100,11 @@ TEST_F(AssetLoading, BadDataAssetsAreErrorsNamingFileAndField) {
     }
     // A scene-object reference has no meaning in a data asset.
     std::string error;
-    EXPECT_FALSE(DataAssets::FromJson(nlohmann::json::parse(R"({"type": "Test.LevelList", "fields": {"bullet": {"ref": 1}}})"),
-                                      "inline", error));
-    EXPECT_THAT(error, HasSubstr("field 'bullet': object references ({\"ref\": id}) are only allowed in scene and template files"));
+    EXPECT_FALSE(DataAssets::FromJson(
+        nlohmann::json::parse(R"({"type": "Test.LevelList", "fields": {"bullet": {"ref": 1}}})"), "inline", error));
+    EXPECT_THAT(
+        error,
+        HasSubstr("field 'bullet': object references ({\"ref\": id}) are only allowed in scene and template files"));
 }
 
 // Inline data assets are read recursively: a chain nested far deeper than any real file overflowed the stack.

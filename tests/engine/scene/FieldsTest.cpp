@@ -2,15 +2,15 @@
 // field, and a write-read round trip.
 #include "TestTypes.h"
 
-#include <nlohmann/json.hpp>
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 
 using namespace engine;
+using nlohmann::json;
 using scenetest::AllFields;
 using scenetest::Mood;
-using nlohmann::json;
 
 namespace {
 
@@ -18,7 +18,7 @@ class Fields : public scenetest::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        ASSERT_TRUE(ProjectSettings::Load());  // layer names for masks
+        ASSERT_TRUE(ProjectSettings::Load()); // layer names for masks
     }
     bool Read(const json& j, AllFields& target, std::string* error = nullptr) {
         JsonFieldReader reader(j, decoder);
@@ -44,7 +44,8 @@ TEST_F(Fields, ReaderSetsEveryFieldType) {
         "names": ["x", "y"], "stats": {"speed": 3, "marks": [4, 5]},
         "moreStats": [{"level": 1}, {"level": 2, "marks": [9]}],
         "levels": ["data/level_2.asset.json", null]
-    })"), a));
+    })"),
+                     a));
     EXPECT_TRUE(a.flag);
     EXPECT_EQ(a.count, -4);
     EXPECT_EQ(a.big, 9000000000LL);
@@ -61,12 +62,12 @@ TEST_F(Fields, ReaderSetsEveryFieldType) {
     EXPECT_EQ(a.mask.value, (1u << 8) | (1u << 1));
     ASSERT_TRUE(a.level);
     EXPECT_EQ(a.level->sceneName, "Level_A");
-    EXPECT_EQ(a.level, Assets::Load<scenetest::LevelInfo>("data/level_1.asset.json"));  // shared
+    EXPECT_EQ(a.level, Assets::Load<scenetest::LevelInfo>("data/level_1.asset.json")); // shared
     EXPECT_EQ(a.points, (std::vector<Vec3>{{1, 0, 0}, {0, 1, 0}}));
     EXPECT_EQ(a.bits, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(a.names, (std::vector<std::string>{"x", "y"}));
     EXPECT_FLOAT_EQ(a.stats.speed, 3);
-    EXPECT_EQ(a.stats.level, 0);  // missing inside a struct: default kept
+    EXPECT_EQ(a.stats.level, 0); // missing inside a struct: default kept
     EXPECT_EQ(a.stats.marks, (std::vector<int>{4, 5}));
     ASSERT_EQ(a.moreStats.size(), 2u);
     EXPECT_EQ(a.moreStats[1].level, 2);
@@ -85,7 +86,7 @@ TEST_F(Fields, MissingFieldsKeepTheirDefaults) {
     EXPECT_EQ(a.label, "default");
     EXPECT_EQ(a.colour, Color::White());
     EXPECT_EQ(a.points.size(), 1u);
-    ASSERT_TRUE(Read(json(), a));  // no "fields" at all
+    ASSERT_TRUE(Read(json(), a)); // no "fields" at all
 }
 
 TEST_F(Fields, AlternativeNotations) {
@@ -94,8 +95,14 @@ TEST_F(Fields, AlternativeNotations) {
         std::function<bool(const AllFields&)> check;
     };
     const Case cases[] = {
-        {R"({"rotation": [0, 0, 0.7071068, 0.7071068]})", [](auto& a) { return Near(a.rotation, math::AngleAxis(90, {0, 0, 1})); }},
-        {R"({"rotation": [0, 0, 2, 2]})", [](auto& a) { return Near(a.rotation, math::AngleAxis(90, {0, 0, 1})); }},
+        {R"({"rotation": [0, 0, 0.7071068, 0.7071068]})",
+         [](auto& a) {
+             return Near(a.rotation, math::AngleAxis(90, {0, 0, 1}));
+         }},
+        {R"({"rotation": [0, 0, 2, 2]})",
+         [](auto& a) {
+             return Near(a.rotation, math::AngleAxis(90, {0, 0, 1}));
+         }},
         {R"({"colour": [0.1, 0.2, 0.3]})", [](auto& a) { return a.colour == Color(0.1f, 0.2f, 0.3f, 1); }},
         {R"({"colour": "#ff000080"})", [](auto& a) { return a.colour == Color(1, 0, 0, 128 / 255.0f); }},
         {R"({"colour": "#00FF00"})", [](auto& a) { return a.colour == Color(0, 1, 0, 1); }},
@@ -106,7 +113,9 @@ TEST_F(Fields, AlternativeNotations) {
         {R"({"count": 7.0})", [](auto& a) { return a.count == 7; }},
         {R"({"speed": 4})", [](auto& a) { return a.speed == 4.0f; }},
         {R"({"levels": [{"type": "Test.LevelInfo", "fields": {"sceneName": "Inline"}}]})",
-         [](auto& a) { return a.levels.size() == 1 && a.levels[0]->sceneName == "Inline" && a.levels[0]->Path().empty(); }},
+         [](auto& a) {
+             return a.levels.size() == 1 && a.levels[0]->sceneName == "Inline" && a.levels[0]->Path().empty();
+         }},
         {R"({"points": []})", [](auto& a) { return a.points.empty(); }},
     };
     for (const auto& c : cases) {
@@ -147,9 +156,11 @@ TEST_F(Fields, WrongDataIsAnErrorNamingTheField) {
         {R"({"moreStats": [{}, {"marks": [1, "x"]}]})", "field 'moreStats[1].marks[1]': expected an integer"},
         {R"({"points": {"x": 1}})", "field 'points': expected a list"},
         {R"({"level": "data/nothing.asset.json"})", "field 'level': data/nothing.asset.json: file not found"},
-        {R"({"level": "data/levels.asset.json"})", "field 'level': asset 'data/levels.asset.json' is a scenetest::LevelList, not a scenetest::LevelInfo"},
+        {R"({"level": "data/levels.asset.json"})",
+         "field 'level': asset 'data/levels.asset.json' is a scenetest::LevelList, not a scenetest::LevelInfo"},
         {R"({"level": 12})", "field 'level': expected an asset path"},
-        {R"({"levels": [{"type": "Test.Nothing"}]})", "field 'levels[0]': inline data asset: unknown data asset type 'Test.Nothing'"},
+        {R"({"levels": [{"type": "Test.Nothing"}]})",
+         "field 'levels[0]': inline data asset: unknown data asset type 'Test.Nothing'"},
     };
     for (const auto& c : cases) {
         AllFields a;
@@ -192,7 +203,7 @@ TEST_F(Fields, WriteThenReadGivesTheSameValues) {
     a.levels = {runtimeMade, nullptr, a.level};
 
     json written = WriteFields(a, encoder);
-    EXPECT_EQ(written["speed"], 0.1);  // shortest form, readable by hand
+    EXPECT_EQ(written["speed"], 0.1); // shortest form, readable by hand
     EXPECT_EQ(written["mood"], "Scared");
     EXPECT_EQ(written["level"], "data/level_2.asset.json");
 
@@ -204,9 +215,9 @@ TEST_F(Fields, WriteThenReadGivesTheSameValues) {
     EXPECT_EQ(b.v3, a.v3);
     EXPECT_EQ(b.rotation, a.rotation);
     EXPECT_EQ(b.mask.value, a.mask.value);
-    EXPECT_EQ(b.level, a.level);  // same asset by path
+    EXPECT_EQ(b.level, a.level); // same asset by path
     ASSERT_EQ(b.levels.size(), 3u);
-    EXPECT_EQ(b.levels[0]->sceneName, "MadeAtRunTime");  // written inline: it has no path
+    EXPECT_EQ(b.levels[0]->sceneName, "MadeAtRunTime"); // written inline: it has no path
     EXPECT_EQ(b.levels[1], nullptr);
     EXPECT_EQ(b.levels[2], a.level);
     EXPECT_EQ(b.moreStats[1].marks, std::vector<int>{5});

@@ -2,8 +2,8 @@
 // run OnCreate/OnEnable before returning, and join the parent's scene or the active scene.
 #include "TestTypes.h"
 
-#include <nlohmann/json.hpp>
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 using scenetest::Probe;
@@ -84,7 +84,7 @@ TEST_F(Instantiation, CopyRemapsReferencesInsideAndKeepsThoseOutside) {
     EXPECT_EQ(copy->other.Get(), follower);
     EXPECT_EQ(copy->hittable.Get(), static_cast<scenetest::IHittable*>(follower));
     EXPECT_EQ(copy->transform.Get(), member);
-    EXPECT_EQ(copy->object.Get(), s.target);  // outside the copied tree: kept
+    EXPECT_EQ(copy->object.Get(), s.target); // outside the copied tree: kept
     ASSERT_EQ(copy->others.size(), 2u);
     EXPECT_EQ(copy->others[0].Get(), follower);
     EXPECT_EQ(copy->others[1].Get(), ProbeOn(*s.target));
@@ -111,9 +111,8 @@ TEST_F(Instantiation, HooksRunBeforeItReturns) {
 
     Probe* copy = Instantiate(*s.leader);
     ASSERT_NE(copy, nullptr);
-    EXPECT_THAT(scenetest::TakeJournal(),
-                ElementsAre("leader.OnCreate", "leader.OnEnable", "disabled.OnCreate", "follower.OnCreate",
-                            "follower.OnEnable"));
+    EXPECT_THAT(scenetest::TakeJournal(), ElementsAre("leader.OnCreate", "leader.OnEnable", "disabled.OnCreate",
+                                                      "follower.OnCreate", "follower.OnEnable"));
     EXPECT_TRUE(copy->otherSetAtCreate);
     EXPECT_FALSE(copy->Owner().GetTransform().Find("Off")->Owner().ActiveSelf());
     EXPECT_FALSE(ProbeOn(copy->Owner(), 1)->Enabled());
@@ -153,7 +152,7 @@ TEST_F(Instantiation, CopyJoinsItsParentsSceneOrTheActiveScene) {
     ASSERT_NE(underA, nullptr);
     EXPECT_EQ(underA->GetScene(), a);
     EXPECT_EQ(underA->GetTransform().Parent(), &a1.GetTransform());
-    EXPECT_EQ(underA->GetTransform().LocalPosition(), Vec3(1, 2, 3));  // local values kept under the parent
+    EXPECT_EQ(underA->GetTransform().LocalPosition(), Vec3(1, 2, 3)); // local values kept under the parent
     EXPECT_TRUE(underA->ActiveInHierarchy());
 
     SceneObject* free = Instantiate(a1);

@@ -11,7 +11,8 @@ namespace {
 // What reading `text` with `read` reports, in the one error form; empty when it reads.
 std::string ErrorOf(const char* text, const std::function<void(const json&)>& read) {
     std::string error;
-    Guarded("anims/Run.clip.json", [&] { read(json::parse(text)); }, error);
+    Guarded(
+        "anims/Run.clip.json", [&] { read(json::parse(text)); }, error);
     return error;
 }
 } // namespace
@@ -34,7 +35,11 @@ TEST(JsonRead, BadValuesAreReportedWithFileAndPath) {
          "anims/Run.clip.json: count: expected a whole number from 0 to 10"},
         {R"({"keys": [1, 2, "x"]})", [](const json& j) { Whole(j["keys"][2], "keys", 2, 0, 10); },
          "anims/Run.clip.json: keys[2]: expected a whole number from 0 to 10"},
-        {R"({"at": [1, 2]})", [](const json& j) { float v[3]; Numbers(j["at"], "at", v, 3); },
+        {R"({"at": [1, 2]})",
+         [](const json& j) {
+             float v[3];
+             Numbers(j["at"], "at", v, 3);
+         },
          "anims/Run.clip.json: at: expected a list of 3 numbers"},
         {R"({"loop": "yes"})", [](const json& j) { BoolOr(j, "loop", false, ""); },
          "anims/Run.clip.json: loop: expected true or false"},
@@ -48,13 +53,14 @@ TEST(JsonRead, BadValuesAreReportedWithFileAndPath) {
 TEST(JsonRead, GoodValuesReadAndMissingOnesFallBack) {
     json j = json::parse(R"({"speed": 2.5, "count": 3.0, "big": 4294967295, "loop": true, "gone": null})");
     EXPECT_FLOAT_EQ(NumberOr(j, "speed", 1, ""), 2.5f);
-    EXPECT_FLOAT_EQ(NumberOr(j, "gone", 7, ""), 7.0f);  // null counts as missing
-    EXPECT_EQ(Whole(j["count"], "count", 0, 10), 3);     // 3.0 is a whole number
+    EXPECT_FLOAT_EQ(NumberOr(j, "gone", 7, ""), 7.0f); // null counts as missing
+    EXPECT_EQ(Whole(j["count"], "count", 0, 10), 3);   // 3.0 is a whole number
     EXPECT_EQ(Whole(j["big"], "big", 0, UINT32_MAX), 4294967295);
     EXPECT_TRUE(BoolOr(j, "loop", false, ""));
     EXPECT_EQ(StringOr(j, "name", "Idle", ""), "Idle");
     EXPECT_TRUE(ArrayOrEmpty(j, "events", "").empty());
     std::string error;
-    EXPECT_FALSE(Guarded("f.json", [] { json broken = json::parse("{"); }, error));
-    EXPECT_EQ(error.rfind("f.json: ", 0), 0u) << error;  // a parse error takes the same form
+    EXPECT_FALSE(Guarded(
+        "f.json", [] { json broken = json::parse("{"); }, error));
+    EXPECT_EQ(error.rfind("f.json: ", 0), 0u) << error; // a parse error takes the same form
 }

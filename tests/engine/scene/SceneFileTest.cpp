@@ -3,8 +3,8 @@
 // data that fails with one error and leaves the world as it was.
 #include "TestTypes.h"
 
-#include <nlohmann/json.hpp>
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 using scenetest::Probe;
@@ -59,8 +59,8 @@ TEST_F(SceneFiles, ObjectPropertiesAndReferencesById) {
 
     auto journal = scenetest::TakeJournal();
     EXPECT_THAT(journal, Contains("hub.OnCreate"));
-    EXPECT_THAT(journal, Not(Contains("leaf.OnCreate")));  // under an inactive object
-    EXPECT_THAT(journal, Not(Contains("second.OnEnable")));  // disabled in the file
+    EXPECT_THAT(journal, Not(Contains("leaf.OnCreate")));   // under an inactive object
+    EXPECT_THAT(journal, Not(Contains("second.OnEnable"))); // disabled in the file
 }
 
 TEST_F(SceneFiles, TemplateReferencesAreDormantSharedAndRunNoHooks) {
@@ -95,12 +95,12 @@ TEST_F(SceneFiles, TemplateInstancesApplyOverridesAndKeepReferencesInsideTheCopy
     SceneObject& plain = Root("Enemy");
     EXPECT_FALSE(grunt.Dormant());
     EXPECT_EQ(grunt.GetTransform().LocalPosition(), Vec3(5, 0, 0));
-    EXPECT_EQ(grunt.Layer(), 9);  // from the template
+    EXPECT_EQ(grunt.Layer(), 9); // from the template
 
     Probe& enemy = *ProbeOn(grunt);
-    EXPECT_EQ(enemy.label, "enemy");  // not overridden: the template's value
+    EXPECT_EQ(enemy.label, "enemy"); // not overridden: the template's value
     EXPECT_EQ(enemy.value, 99);
-    EXPECT_EQ(enemy.object.Get(), &spotter);  // an override naming an object of the scene
+    EXPECT_EQ(enemy.object.Get(), &spotter); // an override naming an object of the scene
     SceneObject& body = grunt.GetTransform().Find("Body")->Owner();
     EXPECT_EQ(ProbeOn(body, 0)->label, "body");
     EXPECT_EQ(ProbeOn(body, 1)->label, "plate");
@@ -138,9 +138,14 @@ TEST_F(SceneFiles, BadSceneFailsWithOneErrorAndLeavesTheWorldAsItWas) {
         const char* message;
     };
     const Case cases[] = {
-        {"BadField", "scenes/BadField.json: object 'Culprit' (id 3), component 'Test.Probe', field 'value': expected an integer, got \"lots\""},
-        {"BadReference", "scenes/BadReference.json: object 'Seeker' (id 1), component 'Test.Probe', field 'others[1]': no object with id 42"},
-        {"BadTemplate", "templates/BadField.json: object 'Broken', component 'Test.Probe', field 'value': expected an integer"},
+        {"BadField",
+         "scenes/BadField.json: object 'Culprit' (id 3), component 'Test.Probe', field 'value': expected an integer, "
+         "got \"lots\""},
+        {"BadReference",
+         "scenes/BadReference.json: object 'Seeker' (id 1), component 'Test.Probe', field 'others[1]': no object with "
+         "id 42"},
+        {"BadTemplate",
+         "templates/BadField.json: object 'Broken', component 'Test.Probe', field 'value': expected an integer"},
         {"Missing", "scenes/DoesNotExist.json: file not found"},
         {"NotListed", "Scene 'NotListed' is not in the scene list"},
     };
@@ -153,7 +158,8 @@ TEST_F(SceneFiles, BadSceneFailsWithOneErrorAndLeavesTheWorldAsItWas) {
         log.Clear();
         EXPECT_FALSE(SceneManager::LoadSceneNow(c.scene));
         EXPECT_EQ(log.Count(LogLevel::Error), 1) << c.scene;
-        EXPECT_TRUE(log.Contains(c.message)) << c.scene << " logged: " << (log.Entries().empty() ? "" : log.Entries()[0].text);
+        EXPECT_TRUE(log.Contains(c.message))
+            << c.scene << " logged: " << (log.Entries().empty() ? "" : log.Entries()[0].text);
         EXPECT_TRUE(scenetest::Journal().empty()) << c.scene << ": no hook may run";
         EXPECT_EQ(World::Get().ActiveScene(), active);
         EXPECT_EQ(SceneManager::SceneCount(), 1);
@@ -173,9 +179,12 @@ TEST_F(SceneFiles, StructuralErrorsNameTheObject) {
         {R"({"objects": [{"id": 1, "name": "A"}, {"id": 1, "name": "B"}]})", "object 'B' (id 1), id 1 is used twice"},
         {R"({"objects": [{"name": "L", "layer": "Nowhere"}]})", "object 'L', unknown layer \"Nowhere\""},
         {R"({"objects": [{"name": "L", "layer": 32}]})", "object 'L', layer 32 is out of range"},
-        {R"({"objects": [{"name": "P", "position": [1, 2]}]})", "object 'P', field 'position': expected a list of 3 numbers"},
-        {R"({"objects": [{"name": "P", "rotation": [1e39, 0, 0]}]})", "object 'P', field 'rotation': 1e+39 does not fit a float"},
-        {R"({"objects": [{"name": "O", "overrides": []}]})", "object 'O', \"overrides\" are only for template instances"},
+        {R"({"objects": [{"name": "P", "position": [1, 2]}]})",
+         "object 'P', field 'position': expected a list of 3 numbers"},
+        {R"({"objects": [{"name": "P", "rotation": [1e39, 0, 0]}]})",
+         "object 'P', field 'rotation': 1e+39 does not fit a float"},
+        {R"({"objects": [{"name": "O", "overrides": []}]})",
+         "object 'O', \"overrides\" are only for template instances"},
         {R"({"objects": [{"template": "templates/Loop.json"}]})", "template 'templates/Loop.json' contains itself"},
         {R"({"objects": [{"template": "templates/Nope.json"}]})", "templates/Nope.json: file not found"},
         {R"({"objects": [{"id": 1, "template": "templates/Bullet.json", "overrides": [{"path": "Wing", "active": false}]}]})",
@@ -219,12 +228,15 @@ TEST_F(SceneFiles, FilesNestedTooDeeplyAreAnErrorNotAStackOverflow) {
     };
     std::vector<SceneObject*> roots;
     std::string error;
-    EXPECT_FALSE(SceneFile::Build(nlohmann::json::parse(R"({"objects": [)" + nested(20000) + "]}"), "deep.json", roots, error));
+    EXPECT_FALSE(
+        SceneFile::Build(nlohmann::json::parse(R"({"objects": [)" + nested(20000) + "]}"), "deep.json", roots, error));
     EXPECT_THAT(error, HasSubstr("deep.json: nested more than 512 levels deep"));
     EXPECT_TRUE(roots.empty());
     // Deep but reasonable nesting still builds.
     error.clear();
-    EXPECT_TRUE(SceneFile::Build(nlohmann::json::parse(R"({"objects": [)" + nested(100) + "]}"), "ok.json", roots, error)) << error;
+    EXPECT_TRUE(
+        SceneFile::Build(nlohmann::json::parse(R"({"objects": [)" + nested(100) + "]}"), "ok.json", roots, error))
+        << error;
     EXPECT_EQ(roots.size(), 1u);
 }
 
@@ -232,11 +244,13 @@ TEST_F(SceneFiles, UnknownKeysAndFieldsAreWarnings) {
     std::vector<SceneObject*> roots;
     std::string error;
     ASSERT_TRUE(SceneFile::Build(nlohmann::json::parse(R"({"objects": [{"name": "T", "posit1on": [1, 2, 3],
-        "components": [{"type": "Test.Probe", "fields": {"lable": "x"}}]}]})"), "inline.json", roots, error)) << error;
+        "components": [{"type": "Test.Probe", "fields": {"lable": "x"}}]}]})"),
+                                 "inline.json", roots, error))
+        << error;
     EXPECT_TRUE(log.Contains("inline.json: object 'T': unknown key \"posit1on\"; ignored"));
     EXPECT_TRUE(log.Contains("inline.json: object 'T', component 'Test.Probe': no field 'lable'; ignored"));
     ASSERT_EQ(roots.size(), 1u);
-    EXPECT_TRUE(roots[0]->Dormant());  // built, not activated
+    EXPECT_TRUE(roots[0]->Dormant()); // built, not activated
     EXPECT_TRUE(scenetest::Journal().empty());
 }
 

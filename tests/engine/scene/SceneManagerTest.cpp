@@ -2,13 +2,13 @@
 // is created, survivors kept, requests in order, failures leave the game running, project settings.
 #include "TestTypes.h"
 
-#include <nlohmann/json.hpp>
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 using namespace engine;
 using ::testing::ElementsAre;
@@ -40,7 +40,7 @@ TEST_F(SceneLoading, LoadIsServedInALaterFrameAndReplacesTheOldScene) {
         ASSERT_GE(IndexOf(j, old), 0) << old;
         EXPECT_LT(IndexOf(j, old), IndexOf(j, "b1.OnCreate")) << old;
     }
-    EXPECT_GT(IndexOf(j, "b1.OnStart"), IndexOf(j, "b1.OnEnable"));  // the same frame
+    EXPECT_GT(IndexOf(j, "b1.OnStart"), IndexOf(j, "b1.OnEnable")); // the same frame
     EXPECT_EQ(World::Get().ActiveScene()->Name(), "Level_B");
     EXPECT_EQ(SceneManager::SceneCount(), 1);
     EXPECT_EQ(World::Get().FindObject("A1"), nullptr);
@@ -138,7 +138,7 @@ TEST_F(SceneLoading, ProjectSettingsGiveTheSceneListLayersTagsAndSections) {
     const auto& scenes = ProjectSettings::Scenes();
     ASSERT_GE(scenes.size(), 3u);
     EXPECT_EQ(scenes[0].name, "Boot");
-    EXPECT_EQ(scenes[1].name, "Level_A");  // named after its file
+    EXPECT_EQ(scenes[1].name, "Level_A"); // named after its file
     EXPECT_EQ(ProjectSettings::ScenePath("Level_B"), "scenes/Level_B.json");
     EXPECT_EQ(Layers::NameToLayer("Player"), 8);
     EXPECT_EQ(Layers::LayerToName(9), "Enemy");

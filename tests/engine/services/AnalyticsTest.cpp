@@ -1,10 +1,10 @@
+#include "../../support/TempDir.h"
+#include "Collector.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/DataDirectory.h"
 #include "engine/services/LocalClock.h"
-#include "Collector.h"
-#include "../../support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

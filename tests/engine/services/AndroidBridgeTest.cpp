@@ -138,7 +138,8 @@ TEST_P(VibrateControllerRejects, WithALoggedErrorAndNoVibration) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, VibrateControllerRejects,
     testing::Values(
-        WrongCall{"IntForLong", "Vibrate", {std::int32_t{100}, std::int32_t{255}}, "has no method void Vibrate(int, int)"},
+        WrongCall{
+            "IntForLong", "Vibrate", {std::int32_t{100}, std::int32_t{255}}, "has no method void Vibrate(int, int)"},
         WrongCall{"MissingArgument", "VibratePredefined", {}, "has no method void VibratePredefined()"},
         WrongCall{"IntsForLongs", "VibrateWaveform", {Ints{0, 40}, std::int32_t{-1}}, "VibrateWaveform(int[], int)"},
         WrongCall{"UnknownMethod", "Explode", {}, "has no method named Explode"},
@@ -207,7 +208,8 @@ public:
         DefineMethod("Fail", {}, JavaType::Void, [](std::span<const JavaValue>) -> JavaValue {
             throw std::runtime_error("thrown on the other side");
         });
-        DefineMethod("Self", {}, JavaType::String, [](std::span<const JavaValue>) -> JavaValue { return std::string("me"); });
+        DefineMethod("Self", {}, JavaType::String,
+                     [](std::span<const JavaValue>) -> JavaValue { return std::string("me"); });
     }
     void Update(double dt) override { ticked_ += dt; }
     double ticked_ = 0.0;
@@ -218,10 +220,11 @@ private:
 
 TEST(AndroidBridge, RegisteredClassesAreConstructedCalledAndTickedUntilReset) {
     std::shared_ptr<Counter> made;
-    AndroidBridge::RegisterClass("test.Counter", {JavaType::Long}, [&made](std::span<const JavaValue> a) -> JavaObjectRef {
-        made = std::make_shared<Counter>(std::get<std::int64_t>(a[0]));
-        return made;
-    });
+    AndroidBridge::RegisterClass("test.Counter", {JavaType::Long},
+                                 [&made](std::span<const JavaValue> a) -> JavaObjectRef {
+                                     made = std::make_shared<Counter>(std::get<std::int64_t>(a[0]));
+                                     return made;
+                                 });
     JavaObject counter("test.Counter", {std::int64_t{40}});
     EXPECT_EQ(counter.Call<std::int64_t>("Add", {std::int64_t{2}}), 42);
     EXPECT_EQ(counter.Call<std::string>("Self"), "me");

@@ -83,7 +83,8 @@ private:
             auto batch = nlohmann::ordered_json::parse(req.body, nullptr, false);
             if (!batch.is_discarded() && batch.contains("events"))
                 for (const auto& e : batch["events"])
-                    events_.push_back({e.value("id", ""), e.value("name", ""), e.value("params", nlohmann::ordered_json())});
+                    events_.push_back(
+                        {e.value("id", ""), e.value("name", ""), e.value("params", nlohmann::ordered_json())});
             answer = answer_;
             if (answerCount_ > 0 && --answerCount_ == 0) answer_ = Answer::Ok;
         }
@@ -95,8 +96,7 @@ private:
             res.set_content("{}", "application/json");
             break;
         case Answer::Truncated: // a 200 whose promised body never comes
-            res.set_content_provider(100, "application/json",
-                                     [](size_t, size_t, httplib::DataSink&) { return false; });
+            res.set_content_provider(100, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
             break;
         }
     }

@@ -1,5 +1,5 @@
-#include "engine/services/JsonRecord.h"
 #include "../../support/TempDir.h"
+#include "engine/services/JsonRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadText{"IntOutOfRange", R"({"i":2147483648})"}, BadText{"NullForInt", R"({"i":null})"},
                     BadText{"NumberForBool", R"({"flag":1})"}, BadText{"FloatTooLarge", R"({"f":1e40})"},
                     BadText{"IntForString", R"({"i":2,"text":3})"}, BadText{"ObjectForArray", R"({"ints":{}})"},
-                    BadText{"WrongElement", R"({"ints":[1,"2"]})"}, BadText{"HugeUnsigned", R"({"big":18446744073709551615})"},
+                    BadText{"WrongElement", R"({"ints":[1,"2"]})"},
+                    BadText{"HugeUnsigned", R"({"big":18446744073709551615})"},
                     BadText{"TrailingGarbage", R"({"i":1} x)"}),
     [](const testing::TestParamInfo<BadText>& info) { return info.param.name; });
 

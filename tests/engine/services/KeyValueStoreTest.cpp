@@ -1,8 +1,8 @@
+#include "../../support/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/services/DataDirectory.h"
 #include "engine/services/KeyValueStore.h"
-#include "../../support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -187,7 +187,7 @@ TEST_F(KeyValueStoreTest, ALockedStoreIsWaitedForAndNeverMovedAside) {
         KeyValueStore store(File());
         store.SetInt("level", 12);
     }
-    {  // released while the store waits: it opens the file and finds the progress
+    { // released while the store waits: it opens the file and finds the progress
         ForeignLock lock(File());
         std::thread release([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -200,7 +200,7 @@ TEST_F(KeyValueStoreTest, ALockedStoreIsWaitedForAndNeverMovedAside) {
         EXPECT_EQ(log.Count(LogLevel::Warning), 0);
         EXPECT_EQ(log.Count(LogLevel::Error), 0);
     }
-    {  // held for good: the run goes on in memory and the file is left as it is
+    { // held for good: the run goes on in memory and the file is left as it is
         ForeignLock lock(File());
         LogCapture log;
         KeyValueStore store(File());
@@ -222,7 +222,8 @@ TEST_F(KeyValueStoreTest, AFileOfTheWrongShapeIsSetAsideOnceAndAFreshStoreSaves)
     } cases[] = {
         {"no entries table", "CREATE TABLE other (x);", true},
         {"a missing column", "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, value);", true},
-        {"a differently typed column", "CREATE TABLE entries (key BLOB PRIMARY KEY NOT NULL, type INTEGER, value);", true},
+        {"a differently typed column", "CREATE TABLE entries (key BLOB PRIMARY KEY NOT NULL, type INTEGER, value);",
+         true},
         {"a key that is not the primary key", "CREATE TABLE entries (key TEXT, type INTEGER, value);", true},
         {"a newer schema: extra column and table",
          "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value, stamp INTEGER);"
@@ -289,8 +290,10 @@ TEST(DataDirectoryTest, DefaultFollowsXdgThenHome) {
     if (const char* home = std::getenv("HOME")) {
         EXPECT_EQ(DataDirectory::Default(), fs::path(home) / ".local/share/posse");
     }
-    if (savedXdg) setenv("XDG_DATA_HOME", keep.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (savedXdg)
+        setenv("XDG_DATA_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

@@ -24,10 +24,10 @@ struct ImageCase {
     const char* name;
     ImageType type;
     Vec2 textureSize;
-    Vec4 spriteRect;  // pixels
-    Vec4 border;      // left, bottom, right, top
-    Vec2 boxSize;     // canvas units
-    std::vector<QuadSpan> quads;  // bottom row first, left to right
+    Vec4 spriteRect;             // pixels
+    Vec4 border;                 // left, bottom, right, top
+    Vec2 boxSize;                // canvas units
+    std::vector<QuadSpan> quads; // bottom row first, left to right
 };
 
 class ImageQuads : public testing::TestWithParam<ImageCase> {};
@@ -72,19 +72,42 @@ std::vector<QuadSpan> NineSlices() {
 INSTANTIATE_TEST_SUITE_P(
     Image, ImageQuads,
     testing::Values(
-        ImageCase{"SimpleStretchesTheSprite", ImageType::Simple, {100, 100}, {0, 0, 100, 100}, {10, 20, 30, 40},
-                  {200, 120}, {{{0, 0}, {200, 120}, {0, 0}, {1, 1}}}},
-        ImageCase{"SlicedKeepsCornersAtBorderSize", ImageType::Sliced, {100, 100}, {0, 0, 100, 100},
-                  {10, 20, 30, 40}, {200, 120}, NineSlices()},
-        ImageCase{"SlicedBordersShrinkTogetherWhenTheyDoNotFit", ImageType::Sliced, {100, 100}, {0, 0, 100, 100},
-                  {10, 20, 30, 40}, {20, 30},
+        ImageCase{"SimpleStretchesTheSprite",
+                  ImageType::Simple,
+                  {100, 100},
+                  {0, 0, 100, 100},
+                  {10, 20, 30, 40},
+                  {200, 120},
+                  {{{0, 0}, {200, 120}, {0, 0}, {1, 1}}}},
+        ImageCase{"SlicedKeepsCornersAtBorderSize",
+                  ImageType::Sliced,
+                  {100, 100},
+                  {0, 0, 100, 100},
+                  {10, 20, 30, 40},
+                  {200, 120},
+                  NineSlices()},
+        ImageCase{"SlicedBordersShrinkTogetherWhenTheyDoNotFit",
+                  ImageType::Sliced,
+                  {100, 100},
+                  {0, 0, 100, 100},
+                  {10, 20, 30, 40},
+                  {20, 30},
                   {{{0, 0}, {5, 10}, {0, 0}, {0.1f, 0.2f}},
                    {{5, 0}, {20, 10}, {0.7f, 0}, {1, 0.2f}},
                    {{0, 10}, {5, 30}, {0, 0.6f}, {0.1f, 1}},
                    {{5, 10}, {20, 30}, {0.7f, 0.6f}, {1, 1}}}},
-        ImageCase{"SlicedWithoutBorderIsOneQuad", ImageType::Sliced, {100, 100}, {0, 0, 100, 100}, {0, 0, 0, 0},
-                  {200, 120}, {{{0, 0}, {200, 120}, {0, 0}, {1, 1}}}},
-        ImageCase{"SlicedSpriteInAnAtlas", ImageType::Sliced, {200, 100}, {100, 0, 100, 100}, {20, 10, 20, 10},
+        ImageCase{"SlicedWithoutBorderIsOneQuad",
+                  ImageType::Sliced,
+                  {100, 100},
+                  {0, 0, 100, 100},
+                  {0, 0, 0, 0},
+                  {200, 120},
+                  {{{0, 0}, {200, 120}, {0, 0}, {1, 1}}}},
+        ImageCase{"SlicedSpriteInAnAtlas",
+                  ImageType::Sliced,
+                  {200, 100},
+                  {100, 0, 100, 100},
+                  {20, 10, 20, 10},
                   {100, 40},
                   {{{0, 0}, {20, 10}, {0.5f, 0}, {0.6f, 0.1f}},
                    {{20, 0}, {80, 10}, {0.6f, 0}, {0.9f, 0.1f}},
@@ -95,15 +118,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0, 30}, {20, 40}, {0.5f, 0.9f}, {0.6f, 1}},
                    {{20, 30}, {80, 40}, {0.6f, 0.9f}, {0.9f, 1}},
                    {{80, 30}, {100, 40}, {0.9f, 0.9f}, {1, 1}}}},
-        ImageCase{"TiledRepeatsAndCropsTheLastColumn", ImageType::Tiled, {200, 100}, {100, 0, 100, 100}, {0, 0, 0, 0},
+        ImageCase{"TiledRepeatsAndCropsTheLastColumn",
+                  ImageType::Tiled,
+                  {200, 100},
+                  {100, 0, 100, 100},
+                  {0, 0, 0, 0},
                   {250, 100},
                   {{{0, 0}, {100, 100}, {0.5f, 0}, {1, 1}},
                    {{100, 0}, {200, 100}, {0.5f, 0}, {1, 1}},
                    {{200, 0}, {250, 100}, {0.5f, 0}, {0.75f, 1}}}},
-        ImageCase{"TiledCropsTheTopRow", ImageType::Tiled, {50, 40}, {0, 0, 50, 40}, {0, 0, 0, 0}, {50, 60},
+        ImageCase{"TiledCropsTheTopRow",
+                  ImageType::Tiled,
+                  {50, 40},
+                  {0, 0, 50, 40},
+                  {0, 0, 0, 0},
+                  {50, 60},
                   {{{0, 0}, {50, 40}, {0, 0}, {1, 1}}, {{0, 40}, {50, 60}, {0, 0}, {1, 0.5f}}}},
-        ImageCase{"TiledEmptyRectDrawsNothing", ImageType::Tiled, {50, 40}, {0, 0, 50, 40}, {0, 0, 0, 0}, {0, 60},
-                  {}}),
+        ImageCase{"TiledEmptyRectDrawsNothing", ImageType::Tiled, {50, 40}, {0, 0, 50, 40}, {0, 0, 0, 0}, {0, 60}, {}}),
     [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
 
 TEST(ImageType, ManyTilesGrowInsteadOfPassingTheCap) {
@@ -112,7 +143,7 @@ TEST(ImageType, ManyTilesGrowInsteadOfPassingTheCap) {
     image.SetSprite(Sprite::Create(tex, {0, 0, 2, 2}));
     image.SetType(ImageType::Tiled);
     const UiMesh& mesh = image.Mesh();
-    EXPECT_EQ(mesh.QuadCount(), 64u * 5u);  // 64 columns of 1000/64 units, 5 rows of 2 units
+    EXPECT_EQ(mesh.QuadCount(), 64u * 5u); // 64 columns of 1000/64 units, 5 rows of 2 units
     EXPECT_NEAR(mesh.vertices.back().position.x, 1000.0f, 1e-3f);
 }
 
@@ -132,7 +163,7 @@ TEST(ImageType, ChangingTheTypeRebuildsTheMesh) {
     image.SetType(ImageType::Sliced);
     EXPECT_EQ(image.Mesh().QuadCount(), 9u);
     image.SetType(ImageType::Tiled);
-    EXPECT_EQ(image.Mesh().QuadCount(), 9u);  // 3 x 3 whole tiles
+    EXPECT_EQ(image.Mesh().QuadCount(), 9u); // 3 x 3 whole tiles
     EXPECT_NEAR(image.Mesh().vertices[2].position.x, 30.0f, 1e-4f);
 }
 

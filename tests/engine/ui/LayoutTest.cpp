@@ -83,7 +83,7 @@ TEST(RectTransforms, AWorldPositionWrittenInPixelsBecomesTheAnchoredPosition) {
 TEST(RectTransforms, AScaledCanvasTurnsCanvasUnitsIntoPixels) {
     Screen::SetSize(540, 960);
     auto& o = SceneObject::Create("Canvas");
-    auto& canvas = o.AddComponent<Canvas>();  // reference 1080 x 1920: scale 0.5
+    auto& canvas = o.AddComponent<Canvas>(); // reference 1080 x 1920: scale 0.5
     auto& ring = MakeBox(canvas, "Ring", 100, 100, 200, 200);
     Vec3 c[4];
     ring.GetRectTransform()->GetWorldCorners(c);

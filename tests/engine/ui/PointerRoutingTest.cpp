@@ -58,7 +58,7 @@ TEST(PointerRouting, EventsBubbleToTheFirstReceiverOfTheirKindAndReachEveryRecei
     auto& outer = MakeBox(canvas, "Outer", 0, 0, 400, 400);
     auto& middle = MakeGroup(outer, "Middle", 0, 0, 400, 400);
     auto& inner = MakeBox(middle, "Inner", 0, 0, 100, 100);
-    auto& down = middle.Owner().AddComponent<Recorder>();  // enter/exit too, ignored below
+    auto& down = middle.Owner().AddComponent<Recorder>(); // enter/exit too, ignored below
     (void)down;
     Log_ ignored;
     down.log = &ignored;
@@ -87,7 +87,7 @@ TEST(PointerRouting, EveryReceiverOnACrowdedObjectGetsTheEvent) {
     Log_ log;
     auto& canvas = MakeCanvas();
     auto& box = MakeBox(canvas, "Box", 0, 0, 100, 100);
-    constexpr int kReceivers = 40;  // well past the router's fixed list
+    constexpr int kReceivers = 40; // well past the router's fixed list
     for (int i = 0; i < kReceivers; ++i) Record<PressRecorder>(box, log, "R");
     Tap(0, {50, 50});
     EXPECT_EQ(std::count(log.begin(), log.end(), "R:Down"), kReceivers);
@@ -98,7 +98,7 @@ namespace {
 struct TopmostCase {
     const char* name;
     void (*arrange)(Image& below, Image& above, Canvas& aboveCanvas);
-    const char* expected;  // label of the receiver that gets the press, "" for none
+    const char* expected; // label of the receiver that gets the press, "" for none
 };
 } // namespace
 
@@ -124,26 +124,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Topmost,
     testing::Values(
         TopmostCase{"LaterCanvasOfEqualOrder", [](Image&, Image&, Canvas&) {}, "Above"},
-        TopmostCase{"HigherSortOrderWins", [](Image& below, Image&, Canvas&) {
-                        below.GetCanvas()->SetSortingOrder(5);
-                    }, "Below"},
+        TopmostCase{"HigherSortOrderWins", [](Image& below, Image&, Canvas&) { below.GetCanvas()->SetSortingOrder(5); },
+                    "Below"},
         TopmostCase{"DisabledCanvasDoesNotBlock", [](Image&, Image&, Canvas& c) { c.SetEnabled(false); }, "Below"},
         TopmostCase{"InactiveObjectDoesNotBlock", [](Image&, Image& a, Canvas&) { a.Owner().SetActive(false); },
                     "Below"},
         TopmostCase{"DisabledGraphicDoesNotBlock", [](Image&, Image& a, Canvas&) { a.SetEnabled(false); }, "Below"},
         TopmostCase{"NonTargetDoesNotBlock", [](Image&, Image& a, Canvas&) { a.SetRaycastTarget(false); }, "Below"},
-        TopmostCase{"TargetWithoutReceiverStillBlocks", [](Image&, Image& a, Canvas&) {
-                        a.GetComponent<PressRecorder>()->SetEnabled(false);
-                    }, ""},
-        TopmostCase{"NestedDisabledCanvasHidesItsGraphics", [](Image&, Image& a, Canvas&) {
+        TopmostCase{"TargetWithoutReceiverStillBlocks",
+                    [](Image&, Image& a, Canvas&) { a.GetComponent<PressRecorder>()->SetEnabled(false); }, ""},
+        TopmostCase{"NestedDisabledCanvasHidesItsGraphics",
+                    [](Image&, Image& a, Canvas&) {
                         auto& nested = a.Owner().AddComponent<Canvas>();
                         nested.SetEnabled(false);
-                    }, "Below"},
-        TopmostCase{"NestedCanvasSortingOnItsOwnGoesBelow", [](Image&, Image& a, Canvas&) {
+                    },
+                    "Below"},
+        TopmostCase{"NestedCanvasSortingOnItsOwnGoesBelow",
+                    [](Image&, Image& a, Canvas&) {
                         auto& nested = a.Owner().AddComponent<Canvas>();
                         nested.overrideSorting = true;
                         nested.SetSortingOrder(-1);
-                    }, "Below"}),
+                    },
+                    "Below"}),
     [](const testing::TestParamInfo<TopmostCase>& i) { return std::string(i.param.name); });
 
 TEST(PointerRouting, LaterSiblingsAndChildrenAreOnTop) {
@@ -155,8 +157,8 @@ TEST(PointerRouting, LaterSiblingsAndChildrenAreOnTop) {
     Record<PressRecorder>(first, log, "First");
     Record<PressRecorder>(second, log, "Second");
     Record<PressRecorder>(child, log, "Child");
-    PointerInput::Press(0, {70, 50});   // first and second overlap: second is later
-    PointerInput::Press(1, {65, 10});   // the child of first is still under second
+    PointerInput::Press(0, {70, 50}); // first and second overlap: second is later
+    PointerInput::Press(1, {65, 10}); // the child of first is still under second
     PointerInput::Press(2, {10, 10});
     Frame();
     EXPECT_EQ(log, (Log_{"Second:Down", "Second:Down", "First:Down"}));
@@ -213,8 +215,8 @@ TEST(PointerRouting, TwoFingersAreRoutedIndependently) {
     PointerInput::Move(0, {200, 100});
     PointerInput::Release(1, {600, 100});
     Frame();
-    EXPECT_EQ(log, (Log_{"L:Enter", "L:Down", "L:PotentialDrag", "R:Enter", "R:Down", "R:PotentialDrag",
-                         "L:BeginDrag", "L:Drag", "R:Up", "R:Click", "R:Exit"}));
+    EXPECT_EQ(log, (Log_{"L:Enter", "L:Down", "L:PotentialDrag", "R:Enter", "R:Down", "R:PotentialDrag", "L:BeginDrag",
+                         "L:Drag", "R:Up", "R:Click", "R:Exit"}));
     EXPECT_EQ(l.lastPointer, 0);
     EXPECT_EQ(r.lastPointer, 1);
     ASSERT_NE(PointerRouter::Pressed(0), nullptr);
@@ -344,7 +346,7 @@ TEST(PointerRouting, AKeptRecordFollowsThePointerAndIsNotReusedWhileKept) {
     PointerInput::Release(0, {130, 140});
     PointerInput::Press(0, {10, 10});
     Frame();
-    EXPECT_NE(keeper.kept, first);      // a new record for the new press
+    EXPECT_NE(keeper.kept, first); // a new record for the new press
     EXPECT_EQ(first->position, Vec2(130, 140));
     EXPECT_FALSE(first->pressed);
 }
@@ -363,9 +365,9 @@ TEST(PointerRouting, PrimaryPressIsSeenOnlyInTheFrameItHappened) {
     PointerInput::Press(kMouse, {10, 10}, PointerButton::Right);
     Frame();
     PointerInput::Release(kMouse, {10, 10});
-    PointerInput::Press(3, {10, 10});  // a first finger
+    PointerInput::Press(3, {10, 10}); // a first finger
     Frame();
-    PointerInput::Press(4, {10, 10});  // a second finger
+    PointerInput::Press(4, {10, 10}); // a second finger
     Frame();
     EXPECT_EQ(s.seen, (std::vector<bool>{false, true, false, false, true, false}));
     EXPECT_TRUE(PointerInput::PrimaryHeld());

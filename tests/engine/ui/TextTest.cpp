@@ -10,7 +10,9 @@ const Font& DefaultFont() {
     return *f;
 }
 
-std::string LineText(std::string_view text, const TextLine& l) { return std::string(text.substr(l.firstByte, l.byteCount)); }
+std::string LineText(std::string_view text, const TextLine& l) {
+    return std::string(text.substr(l.firstByte, l.byteCount));
+}
 } // namespace
 
 TEST(Fonts, TheDefaultFontBakesAnAtlasWithMetrics) {
@@ -23,7 +25,7 @@ TEST(Fonts, TheDefaultFontBakesAnAtlasWithMetrics) {
     EXPECT_TRUE(a.visible);
     EXPECT_GT(a.advance, 0.4f);
     EXPECT_FALSE(f.Glyph(' ').visible);
-    EXPECT_EQ(&f.Glyph(0x4E2D), &f.Glyph('?'));  // not in the atlas
+    EXPECT_EQ(&f.Glyph(0x4E2D), &f.Glyph('?')); // not in the atlas
     // The atlas has coverage inside the glyph's rectangle (its middle may be a counter).
     const auto& t = *f.Atlas();
     int x0 = static_cast<int>(a.uvMin.x * t.Width()), x1 = static_cast<int>(a.uvMax.x * t.Width());
@@ -38,7 +40,7 @@ TEST(TextLayouts, LinesBreakAtNewlinesAndWrapAtSpacesOrInsideLongWords) {
     const Font& f = DefaultFont();
     TextSettings s;
     s.fontSize = 20;
-    s.size = {10 * 20 * f.Glyph('0').advance + 1, 500};  // ten digits wide
+    s.size = {10 * 20 * f.Glyph('0').advance + 1, 500}; // ten digits wide
     TextLayoutResult r;
     std::string text = "12345 678 90\n12345678901234 5";
     LayoutText(f, text, s, r);
@@ -66,8 +68,8 @@ TEST(TextLayouts, LinesBreakAtNewlinesAndWrapAtSpacesOrInsideLongWords) {
 namespace {
 struct AlignCase {
     TextAlignment alignment;
-    float xFraction;  // where the line starts: 0 left, 0.5 centre, 1 right (of the free room)
-    float yFraction;  // where the block sits: 1 top, 0.5 middle, 0 bottom
+    float xFraction; // where the line starts: 0 left, 0.5 centre, 1 right (of the free room)
+    float yFraction; // where the block sits: 1 top, 0.5 middle, 0 bottom
 };
 } // namespace
 
@@ -109,7 +111,7 @@ TEST(TextLabels, ALabelDrawsOneAtlasQuadPerVisibleGlyphInsideItsRect) {
     BuildUiDrawList(list);
     ASSERT_EQ(list.commands.size(), 1u);
     EXPECT_EQ(list.commands[0].texture, DefaultFont().Atlas().get());
-    EXPECT_EQ(list.commands[0].vertexCount, 4u * 12);  // 13 characters, one space
+    EXPECT_EQ(list.commands[0].vertexCount, 4u * 12); // 13 characters, one space
     for (const UiVertex& v : list.vertices) {
         EXPECT_GE(v.position.x, 100 - 2);
         EXPECT_LE(v.position.x, 500);

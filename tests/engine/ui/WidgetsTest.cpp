@@ -109,7 +109,7 @@ TEST(Buttons, OnlyAnInteractableEnabledButtonClicks) {
     button.SetEnabled(false);
     Tap(0, {50, 50});
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(image.Tint(), button.Colors().normalColor);  // reset when disabled
+    EXPECT_EQ(image.Tint(), button.Colors().normalColor); // reset when disabled
 }
 
 TEST(Buttons, AListenerRemovingItselfRunsOnceAndLaterOnesStillRun) {
@@ -170,8 +170,8 @@ TEST(Toggles, AClickFlipsTheValueAndShowsTheCheck) {
     Tap(0, {50, 50});
     EXPECT_FALSE(toggle.IsOn());
     EXPECT_EQ(check.GetCanvasRenderer()->GetAlpha(), 0.0f);
-    toggle.SetIsOn(false);  // no change, no event
-    Tap(0, {15, 15});       // through the check, which is no target
+    toggle.SetIsOn(false); // no change, no event
+    Tap(0, {15, 15});      // through the check, which is no target
     EXPECT_TRUE(toggle.IsOn());
     EXPECT_EQ(changes, (std::vector<bool>{false, true}));
 }
@@ -233,9 +233,9 @@ TEST_F(InputFields, EditingEndsOnEnterOrWhenFocusMovesAway) {
 
     Tap(0, {10, 10});
     PointerInput::TypeText("5");
-    Tap(0, {10, 10});  // a press on the field itself keeps focus
+    Tap(0, {10, 10}); // a press on the field itself keeps focus
     EXPECT_EQ(ends.size(), 1u);
-    Tap(0, {550, 50});  // a press elsewhere ends editing
+    Tap(0, {550, 50}); // a press elsewhere ends editing
     EXPECT_EQ(ends, (std::vector<std::string>{"100,200", "100,2005"}));
 
     Tap(0, {10, 10});
@@ -247,7 +247,7 @@ TEST_F(InputFields, EditingEndsOnEnterOrWhenFocusMovesAway) {
 TEST_F(InputFields, TheCharacterLimitCountsCodePoints) {
     field->characterLimit = 3;
     Tap(0, {10, 10});
-    PointerInput::TypeText("\xC3\xA9t\xC3\xA9s");  // "étés"
+    PointerInput::TypeText("\xC3\xA9t\xC3\xA9s"); // "étés"
     Frame();
     EXPECT_EQ(field->GetText(), "\xC3\xA9t\xC3\xA9");
     PointerInput::PressKey(EditKey::Backspace);

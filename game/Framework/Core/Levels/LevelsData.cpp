@@ -9,7 +9,7 @@ namespace Pelkor::Core::Levels {
 
 int LevelsData::IndexOf(int level) const {
     const int n = static_cast<int>(_levels.size());
-    if (n == 0 || level < 0) return -1;  // the progress store never hands out a negative level
+    if (n == 0 || level < 0) return -1; // the progress store never hands out a negative level
     if (level < n) return level;
     if (loopOffset < 0 || loopOffset >= n) return -1;
     return (level - n) % (n - loopOffset) + loopOffset;
@@ -18,7 +18,8 @@ int LevelsData::IndexOf(int level) const {
 std::string LevelsData::Unplayable() const {
     const int n = static_cast<int>(_levels.size());
     if (n == 0) return "the level list is empty";
-    if (loopOffset < 0 || loopOffset >= n) return fmt::format("loopOffset {} is outside the list (0 to {})", loopOffset, n - 1);
+    if (loopOffset < 0 || loopOffset >= n)
+        return fmt::format("loopOffset {} is outside the list (0 to {})", loopOffset, n - 1);
     return {};
 }
 
