@@ -67,6 +67,9 @@ struct LevelPlan {
     bool train = false;                         // a train level: its own backdrop and a longer view
 };
 
+// The first level whose road holds a second, earlier fight.
+constexpr int kEarlyPackFrom = 7;
+
 // Where along the straight road the force field stands, as a share of its length.
 constexpr float kPullAt = 0.38f;
 
@@ -287,6 +290,11 @@ void WriteLevel(const LevelPlan& plan) {
     Json route = Route(plan, list);
     // The fight's enemies stand on the navmesh: no obstacle where one waits.
     Json fight = LevelFight(g_id, plan.number, L);
+    // From the seventh level on, a first pack waits on the first half of the road as well.
+    if (plan.number >= kEarlyPackFrom) {
+        Json early = LevelFight(g_id, 1, L * 0.5f);
+        for (Json& enemy : early["children"]) fight["children"].push_back(enemy);
+    }
     Json clear = Json::array();
     for (const Json& piece : list) {
         bool onSpot = false;
