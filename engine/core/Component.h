@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,11 @@ public:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnFixedStep() {}
-    virtual void OnFrame() {}
-    virtual void OnLateFrame() {}
+    // The per-step hooks' defaults note that the type does not use them, so the world's loops pass
+    // the component by from then on (most components, every transform, use none of them).
+    virtual void OnFixedStep() { unusedHooks_ |= kFixedStepHook; }
+    virtual void OnFrame() { unusedHooks_ |= kFrameHook; }
+    virtual void OnLateFrame() { unusedHooks_ |= kLateFrameHook; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -79,6 +82,8 @@ private:
     bool enableNotified_ = false; // OnEnable ran more recently than OnDisable
     bool pendingDestroy_ = false;
     const char* typeName_ = nullptr;
+    static constexpr uint8_t kFixedStepHook = 1, kFrameHook = 2, kLateFrameHook = 4;
+    uint8_t unusedHooks_ = 0; // hooks whose default ran: the type does not override them
 };
 
 } // namespace engine

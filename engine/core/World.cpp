@@ -325,11 +325,13 @@ void World::UnloadScene(Scene& scene) {
 
 // ---- the frame ----
 
-template <class F> void World::ForEachRunning(const char* hook, F&& f) {
+template <class F> void World::ForEachRunning(const char* hook, uint8_t unusedBit, F&& f) {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (!c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_ || c->IsDestroyedHandle()) continue;
+        if ((c->unusedHooks_ & unusedBit) || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_ ||
+            c->IsDestroyedHandle())
+            continue;
         Guarded(c, hook, [&] { f(*c); });
     }
 }
@@ -349,7 +351,7 @@ void World::RunFixedStep() {
     TimeState& ts = Time::State();
     ts.inFixedStep = true;
     ts.fixedTime += ts.fixedDeltaTime;
-    ForEachRunning("OnFixedStep", [](Component& c) { c.OnFixedStep(); });
+    ForEachRunning("OnFixedStep", Component::kFixedStepHook, [](Component& c) { c.OnFixedStep(); });
     RunSystems(Phase::FixedAnimation);
     RunSystems(Phase::FixedPhysics);
     RunSystems(Phase::FixedTriggers);
@@ -382,9 +384,9 @@ void World::Tick(double realSeconds) {
     RunSystems(Phase::Input);
     RunSystems(Phase::Navigation);
     CallStarts();
-    ForEachRunning("OnFrame", [](Component& c) { c.OnFrame(); });
+    ForEachRunning("OnFrame", Component::kFrameHook, [](Component& c) { c.OnFrame(); });
     ResumeRoutines();
-    ForEachRunning("OnLateFrame", [](Component& c) { c.OnLateFrame(); });
+    ForEachRunning("OnLateFrame", Component::kLateFrameHook, [](Component& c) { c.OnLateFrame(); });
     FlushDestroyed();
     RunSystems(Phase::Render);
 }

@@ -108,7 +108,7 @@ private:
 
     void RunFixedStep();
     void CallStarts();
-    template <class F> void ForEachRunning(const char* hook, F&& f);
+    template <class F> void ForEachRunning(const char* hook, uint8_t unusedBit, F&& f);
     void ResumeRoutines();
     void FlushDestroyed();
     void NotifyEnable(Component& c);
