@@ -35,8 +35,11 @@ struct CrowdRules : ::testing::Test {
 
     CrowdRules() { engine::Layers::SetLayerName(kEnemyLayer, "Enemy"); }
     ~CrowdRules() override {
+        // Roots first, then destroy: destroying a root frees its children, which must not be read after.
+        std::vector<SceneObject*> roots;
         for (SceneObject* o : objects)
-            if (!o->GetTransform().Parent()) engine::World::Get().DestroyDormant(*o);
+            if (!o->GetTransform().Parent()) roots.push_back(o);
+        for (SceneObject* root : roots) engine::World::Get().DestroyDormant(*root);
     }
 
     SceneObject& Make(const char* name, SceneObject* parent = nullptr) {
