@@ -29,7 +29,7 @@ const char* TypeText(AnimatorParameterType t) {
 Animator::Animator() = default;
 
 Animator::~Animator() {
-    auto& list = detail::Animators();
+    auto& list = animation::internal::Animators();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
@@ -41,12 +41,12 @@ void Animator::Fields(FieldVisitor& v) {
 }
 
 void Animator::OnCreate() {
-    detail::Animators().push_back(this);
+    animation::internal::Animators().push_back(this);
     Runtime()->Ensure();
 }
 
-detail::AnimatorRuntime* Animator::Runtime() const {
-    if (!rt_) rt_ = std::make_unique<detail::AnimatorRuntime>(const_cast<Animator&>(*this));
+animation::internal::AnimatorRuntime* Animator::Runtime() const {
+    if (!rt_) rt_ = std::make_unique<animation::internal::AnimatorRuntime>(const_cast<Animator&>(*this));
     return rt_.get();
 }
 
@@ -63,7 +63,8 @@ void Animator::Rebind() { Runtime()->bound = false; }
 
 namespace {
 // The parameter `id` if it exists with type `want` (bool also accepts trigger), else null (warned once).
-detail::ParameterValue* Param(detail::AnimatorRuntime& rt, int id, AnimatorParameterType want, const Animator& a) {
+animation::internal::ParameterValue* Param(animation::internal::AnimatorRuntime& rt, int id, AnimatorParameterType want,
+                                           const Animator& a) {
     if (!rt.Ensure()) {
         if (rt.WarnOnce(0)) Log::Warning("Animator on '{}' has no controller", a.Owner().Name());
         return nullptr;
@@ -180,8 +181,8 @@ void Animator::Request(int stateHash, int layer, int kind, float time, float dur
             Log::Warning("Animator on '{}': state {} could not be found in layer {}", Owner().Name(), stateHash, layer);
         return;
     }
-    detail::StateRequest& r = rt->Layer(rt->State(s).layer).pending;
-    r.kind = kind == kPlay ? detail::RequestKind::Play : detail::RequestKind::CrossFade;
+    animation::internal::StateRequest& r = rt->Layer(rt->State(s).layer).pending;
+    r.kind = kind == kPlay ? animation::internal::RequestKind::Play : animation::internal::RequestKind::CrossFade;
     r.state = s;
     r.time = time;
     r.duration = duration;
@@ -208,7 +209,7 @@ bool Animator::HasState(int layer, int stateHash) const {
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     auto* rt = Runtime();
     if (!rt->Ensure() || layer < 0 || layer >= static_cast<int>(rt->layers.size())) return {};
-    const detail::LayerRuntime& L = rt->Layer(layer);
+    const animation::internal::LayerRuntime& L = rt->Layer(layer);
     if (L.current.Active()) return rt->Info(L.current);
     // Not evaluated yet: the default state, about to start.
     int s = rt->LayerDef(layer).defaultState;
@@ -226,7 +227,7 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
     auto* rt = Runtime();
     if (!rt->Ensure() || layer < 0 || layer >= static_cast<int>(rt->layers.size())) return {};
-    const detail::LayerRuntime& L = rt->Layer(layer);
+    const animation::internal::LayerRuntime& L = rt->Layer(layer);
     return L.fading ? rt->Info(L.next) : AnimatorStateInfo{};
 }
 

@@ -28,7 +28,7 @@
 
 namespace engine {
 
-namespace detail {
+namespace animation::internal {
 struct AnimatorRuntime;
 }
 
@@ -145,10 +145,10 @@ public:
     void OnCreate() override;
 
 private:
-    friend struct detail::AnimatorRuntime;
-    detail::AnimatorRuntime* Runtime() const;
+    friend struct animation::internal::AnimatorRuntime;
+    animation::internal::AnimatorRuntime* Runtime() const;
     void Request(int stateHash, int layer, int kind, float time, float duration, bool fixedDuration);
-    mutable std::unique_ptr<detail::AnimatorRuntime> rt_;
+    mutable std::unique_ptr<animation::internal::AnimatorRuntime> rt_;
 };
 
 } // namespace engine

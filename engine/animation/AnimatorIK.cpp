@@ -6,7 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
-namespace engine::detail {
+namespace engine::animation::internal {
 namespace {
 const char* const kSpineRoles[4] = {"Spine", "Chest", "UpperChest", "Neck"};
 const Quat kIdentity(1, 0, 0, 0);
@@ -104,4 +104,4 @@ void AnimatorRuntime::SolveLookAt() {
             }
 }
 
-} // namespace engine::detail
+} // namespace engine::animation::internal

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine::detail {
+namespace engine::animation::internal {
 namespace {
 constexpr float kMinWeight = 1e-5f;
 const Quat kIdentity(1, 0, 0, 0);
@@ -230,4 +230,4 @@ void AnimatorRuntime::WritePose() {
     }
 }
 
-} // namespace engine::detail
+} // namespace engine::animation::internal

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine::detail {
+namespace engine::animation::internal {
 namespace {
 constexpr int kMaxCyclesPerStep = 8; // events of at most this many loops fire in one step
 
@@ -460,4 +460,4 @@ void AnimatorRuntime::DispatchEvents() {
     }
 }
 
-} // namespace engine::detail
+} // namespace engine::animation::internal

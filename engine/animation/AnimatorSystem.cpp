@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
-namespace engine::detail {
+namespace engine::animation::internal {
 
 std::vector<Animator*>& Animators() {
     static std::vector<Animator*> list;
@@ -25,8 +25,8 @@ void StepAnimators() {
     }
 }
 
-const bool g_system = (World::AddSystem(Phase::FixedAnimation, 0, &StepAnimators), true);
+ENGINE_REGISTER_SYSTEM(Phase::FixedAnimation, 0, &StepAnimators)
 const bool g_reset = ResetRegistry::Add([] { Animators().clear(); });
 } // namespace
 
-} // namespace engine::detail
+} // namespace engine::animation::internal

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace engine::detail {
+namespace engine::animation::internal {
 
 enum class RequestKind { None, Play, CrossFade };
 
@@ -197,4 +197,4 @@ Transform* FindBone(Transform& root, std::string_view path);
 /// Every live animator in creation order (AnimatorSystem.cpp).
 std::vector<Animator*>& Animators();
 
-} // namespace engine::detail
+} // namespace engine::animation::internal

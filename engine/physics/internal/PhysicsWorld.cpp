@@ -22,12 +22,9 @@ void* CountingAlloc(size_t n) {
 }
 void CountingFree(void* p) { std::free(p); }
 
-const bool g_registered = [] {
-    World::AddSystem(Phase::FixedPhysics, 0, [] { PhysicsWorld::Get().Step(Time::DeltaTime()); });
-    World::AddSystem(Phase::FixedTriggers, 0, [] { PhysicsWorld::Get().DispatchTriggers(); });
-    ResetRegistry::Add([] { PhysicsWorld::Get().Reset(); });
-    return true;
-}();
+ENGINE_REGISTER_SYSTEM(Phase::FixedPhysics, 0, [] { PhysicsWorld::Get().Step(Time::DeltaTime()); })
+ENGINE_REGISTER_SYSTEM(Phase::FixedTriggers, 0, [] { PhysicsWorld::Get().DispatchTriggers(); })
+const bool g_registered = ResetRegistry::Add([] { PhysicsWorld::Get().Reset(); });
 
 } // namespace
 

@@ -279,7 +279,7 @@ private:
     static constexpr int kSnapshots = 4;
     Snapshot snapshots_[kSnapshots];
     std::vector<ColliderProxy*> snapshotScratch_;
-    uint64_t changes_[32] = {}; // per layer: poses, shapes and membership changed this many times
+    uint64_t changes_[kLayerCount] = {}; // per layer: poses, shapes and membership changed this many times
     uint64_t queries_ = 0;
     std::vector<TriggerPair> pairs_, previous_;
     struct TriggerEvent {
