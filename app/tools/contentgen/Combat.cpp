@@ -116,28 +116,7 @@ Json EnemyRoot(const std::string& name, const char* controller, float maxHealth)
     root["components"][0]["fields"]["controller"] = controller;
     root["components"][0]["fields"]["applyRootMotion"] = false; // the capsule controller moves the body
     Json& c = root["components"];
-    c.push_back({{"type", "CharacterController"},
-                 {"fields",
-                  {{"center", J(vec3(0, 0.9f, 0))},
-                   {"radius", 0.3},
-                   {"height", 1.8},
-                   {"stepOffset", 0.3},
-                   {"skinWidth", 0.04}}}});
-    c.push_back({{"type", "NavMeshAgent"},
-                 {"fields",
-                  {{"speed", 3.2},
-                   {"acceleration", 20},
-                   {"angularSpeed", 540},
-                   {"radius", 0.35},
-                   {"height", 1.8},
-                   {"stoppingDistance", 0},
-                   {"updatePosition", false},
-                   {"updateRotation", false}}}});
-    c.push_back({{"type", "Ostrane.Runtime.MeshUtility.SkinnedMeshRecolorable"},
-                 {"fields",
-                  {{"renderer", Ref(kBodyId)},
-                   {"originMesh", "meshes/Character.mesh.json"},
-                   {"colors", TeamColors(Hex("#f0413c"))}}}});
+    AddCharacterBody(c, {3.2, 20, 540}, Hex("#f0413c"));
     c.push_back(
         {{"type", "Ostrane.Runtime.CharacterSystem.Enemy"},
          {"fields",

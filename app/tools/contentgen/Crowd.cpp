@@ -96,28 +96,7 @@ void WriteGunman() {
     root["tag"] = "Player";
     root["layer"] = "Player";
     Json c = root["components"];
-    c.push_back({{"type", "CharacterController"},
-                 {"fields",
-                  {{"center", J(vec3(0, 0.9f, 0))},
-                   {"radius", 0.3},
-                   {"height", 1.8},
-                   {"stepOffset", 0.3},
-                   {"skinWidth", 0.04}}}});
-    c.push_back({{"type", "NavMeshAgent"},
-                 {"fields",
-                  {{"speed", 4.2},
-                   {"acceleration", 40},
-                   {"angularSpeed", 720},
-                   {"radius", 0.35},
-                   {"height", 1.8},
-                   {"stoppingDistance", 0},
-                   {"updatePosition", false},
-                   {"updateRotation", false}}}});
-    c.push_back({{"type", "Ostrane.Runtime.MeshUtility.SkinnedMeshRecolorable"},
-                 {"fields",
-                  {{"renderer", Ref(kBodyId)},
-                   {"originMesh", "meshes/Character.mesh.json"},
-                   {"colors", TeamColors(PlayerBlue())}}}});
+    AddCharacterBody(c, {4.2, 40, 720}, PlayerBlue());
     c.push_back({{"type", kAnimator},
                  {"fields",
                   {{"attackTransition", 0.05},
@@ -166,6 +145,31 @@ void WriteGunman() {
 }
 
 } // namespace
+
+void AddCharacterBody(Json& c, AgentSpec agent, vec4 clothes) {
+    c.push_back({{"type", "CharacterController"},
+                 {"fields",
+                  {{"center", J(vec3(0, 0.9f, 0))},
+                   {"radius", 0.3},
+                   {"height", 1.8},
+                   {"stepOffset", 0.3},
+                   {"skinWidth", 0.04}}}});
+    c.push_back({{"type", "NavMeshAgent"},
+                 {"fields",
+                  {{"speed", agent.speed},
+                   {"acceleration", agent.acceleration},
+                   {"angularSpeed", agent.angularSpeed},
+                   {"radius", 0.35},
+                   {"height", 1.8},
+                   {"stoppingDistance", 0},
+                   {"updatePosition", false},
+                   {"updateRotation", false}}}});
+    c.push_back({{"type", "Ostrane.Runtime.MeshUtility.SkinnedMeshRecolorable"},
+                 {"fields",
+                  {{"renderer", Ref(kBodyId)},
+                   {"originMesh", "meshes/Character.mesh.json"},
+                   {"colors", TeamColors(clothes)}}}});
+}
 
 vec4 PlayerBlue() { return Hex("#2f6bff"); }
 

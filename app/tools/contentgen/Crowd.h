@@ -8,6 +8,14 @@ vec4 PlayerBlue();
 /// The recolouring of a gunman's submeshes: 0 (clothes) takes the team colour, skin and details
 /// keep their materials' colours.
 Json TeamColors(vec4 clothes);
+/// Steering-only navigation agent settings of a walking character.
+struct AgentSpec {
+    double speed;     ///< m/s
+    int acceleration; ///< m/s²
+    int angularSpeed; ///< degrees/s
+};
+/// Adds a character's capsule controller, its steering-only agent and its recolouring to `components`.
+void AddCharacterBody(Json& components, AgentSpec agent, vec4 clothes);
 /// The rig decorator that puts the ragdoll (colliders, kinematic bodies, joints) on the main bones.
 void RagdollBone(int bone, Json& entry);
 /// A crowd member instance for a crowd template: `mainId` is member 0's id, `crowdId` the root's.
