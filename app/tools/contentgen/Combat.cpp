@@ -140,7 +140,7 @@ Json EnemyRoot(const std::string& name, const char* controller, float maxHealth)
     return root;
 }
 
-Json Behaviour(const char* type, Json own) {
+Json Behaviour(const char* type, const Json& own) {
     Json fields = {{"navMeshAgent", Ref(kRigRootId)},
                    {"enemy", Ref(kRigRootId)},
                    {"animator", Ref(kRigRootId)},

@@ -134,7 +134,7 @@ void WriteGunman() {
                       {"fields", {{"characterAnimator", Ref(kRigRootId)}, {"collider", Ref(kConnectorId)}}}}});
     Json pivot = Point(kPivotId, "Pivot", vec3(0));
     pivot["children"] = Json::array({Point(kFollowId, "Follow", vec3(0, 0, 4))});
-    for (Json child :
+    for (const Json& child :
          {connector, Point(kLookAtSelfId, "LookAtSelf", vec3(0, 1.25f, 0)),
           Point(kCameraFollowId, "CameraFollow", vec3(0)), Point(kCameraAimId, "CameraAim", vec3(0, 1, 4)), pivot})
         root["children"].push_back(child);
