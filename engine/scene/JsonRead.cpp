@@ -8,7 +8,7 @@
 namespace engine::jsonread {
 using nlohmann::json;
 
-void FailText(std::string text) { throw DataError(std::move(text)); }
+void FailText(const std::string& text) { throw DataError(text); }
 
 std::string At(std::string_view where, std::string_view key) {
     return where.empty() ? std::string(key) : fmt::format("{}.{}", where, key);
@@ -51,9 +51,11 @@ bool FitsWhole(const json& j, int64_t lo, int64_t hi, int64_t& out) {
     }
     if (!j.is_number()) return false;
     double d = j.get<double>(); // 3.0 is a whole number
-    if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(hi)) || d != std::floor(d)) return false;
+    // Converted only inside [-2^63, 2^63), both ends exact as doubles; the bounds are checked after.
+    constexpr double kTwo63 = 9223372036854775808.0;
+    if (!(d >= -kTwo63 && d < kTwo63) || d != std::floor(d)) return false;
     out = static_cast<int64_t>(d);
-    return true;
+    return out >= lo && out <= hi;
 }
 [[noreturn]] void NotAWhole(std::string_view where, int64_t lo, int64_t hi) {
     Fail("{}: expected a whole number from {} to {}", Named(where), lo, hi);
@@ -69,6 +71,18 @@ float Number(const json& j, std::string_view where, size_t index) {
     float f;
     if (!AsFloat(j, f)) NotAFloat(j, At(where, index));
     return f;
+}
+double Double(const json& j, std::string_view where) {
+    if (!j.is_number()) Fail("{}: expected a number", Named(where));
+    return j.get<double>(); // parsed numbers are finite: the parser rejects what overflows a double
+}
+bool Bool(const json& j, std::string_view where) {
+    if (!j.is_boolean()) Fail("{}: expected true or false", Named(where));
+    return j.get<bool>();
+}
+std::string String(const json& j, std::string_view where) {
+    if (!j.is_string()) Fail("{}: expected a text", Named(where));
+    return j.get<std::string>();
 }
 int64_t Whole(const json& j, std::string_view where, int64_t lo, int64_t hi) {
     int64_t v;
@@ -91,15 +105,11 @@ float NumberOr(const json& j, const char* key, float fallback, std::string_view 
 }
 bool BoolOr(const json& j, const char* key, bool fallback, std::string_view where) {
     const json* m = Member(j, key);
-    if (!m) return fallback;
-    if (!m->is_boolean()) Fail("{}: expected true or false", At(where, key));
-    return m->get<bool>();
+    return m ? Bool(*m, At(where, key)) : fallback;
 }
 std::string StringOr(const json& j, const char* key, const std::string& fallback, std::string_view where) {
     const json* m = Member(j, key);
-    if (!m) return fallback;
-    if (!m->is_string()) Fail("{}: expected a text", At(where, key));
-    return m->get<std::string>();
+    return m ? String(*m, At(where, key)) : fallback;
 }
 std::string RequiredString(const json& j, const char* key, std::string_view where) {
     const json* m = Member(j, key);

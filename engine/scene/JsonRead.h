@@ -1,7 +1,7 @@
 #pragma once
 // The one reader for values in JSON content: every loader (scene files, data assets, animation
-// clips and controllers, graphics assets, navigation and physics settings) reads numbers, texts
-// and lists through it, so bad data reads the same everywhere:
+// clips and controllers, graphics assets, navigation and physics settings, saved records) reads
+// numbers, texts and lists through it, so bad data reads the same everywhere:
 //   "<file>: <path to the value>: <what is wrong>"   e.g. "anims/Run.clip.json: events[2].time: expected a number"
 // A reader throws `DataError` with "<path>: <what>"; `Guarded` adds the file and turns it (or a
 // JSON parse error) into the error text. Numbers are range-checked before they are converted: a
@@ -21,7 +21,7 @@ struct DataError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void FailText(std::string text);
+[[noreturn]] void FailText(const std::string& text);
 template <class... A> [[noreturn]] void Fail(fmt::format_string<A...> f, A&&... a) {
     FailText(fmt::format(f, std::forward<A>(a)...));
 }
@@ -38,9 +38,15 @@ bool AsFloat(const nlohmann::json& j, float& out);
 
 /// A finite number a float can hold.
 float Number(const nlohmann::json& j, std::string_view where);
+/// Any number, at double precision.
+double Double(const nlohmann::json& j, std::string_view where);
+/// true or false.
+bool Bool(const nlohmann::json& j, std::string_view where);
+/// A text (empty allowed).
+std::string String(const nlohmann::json& j, std::string_view where);
 /// The same for item `index` of the list at `where`; the path is built only on failure.
 float Number(const nlohmann::json& j, std::string_view where, size_t index);
-/// A whole number in [lo, hi].
+/// A whole number in [lo, hi]; 3.0 is the whole number 3.
 int64_t Whole(const nlohmann::json& j, std::string_view where, int64_t lo, int64_t hi);
 int64_t Whole(const nlohmann::json& j, std::string_view where, size_t index, int64_t lo, int64_t hi);
 /// Exactly `n` numbers in a list.

@@ -1,5 +1,7 @@
 #include "engine/services/JsonRecord.h"
 
+#include "engine/scene/JsonRead.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -35,57 +37,27 @@ template <class T> Ordered ToValue(const std::vector<T>& values) {
     return array;
 }
 
-// Reading one JSON value into a field type; false when the type does not fit.
-template <class Int> bool ReadInteger(const Json& j, Int& out) {
-    if (j.is_number_integer() && !j.is_number_unsigned()) {
-        auto v = j.get<std::int64_t>();
-        if (v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max()) return false;
-        out = static_cast<Int>(v);
-        return true;
-    }
-    if (j.is_number_unsigned()) {
-        auto v = j.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) return false;
-        out = static_cast<Int>(v);
-        return true;
-    }
-    return false;
+// One JSON value into a field type, through the content reader: a value of the wrong type, a
+// fraction for an integer or a number the field cannot hold throws jsonread::DataError naming `where`.
+void Read(const Json& j, const std::string& where, int& out) {
+    out = static_cast<int>(jsonread::Whole(j, where, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
-bool Read(const Json& j, int& out) { return ReadInteger(j, out); }
-bool Read(const Json& j, std::int64_t& out) { return ReadInteger(j, out); }
-bool Read(const Json& j, double& out) {
-    if (!j.is_number()) return false;
-    out = j.get<double>();
-    return true;
+void Read(const Json& j, const std::string& where, std::int64_t& out) {
+    out = jsonread::Whole(j, where, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
 }
-bool Read(const Json& j, float& out) {
-    double d;
-    if (!Read(j, d)) return false;
-    if (std::abs(d) > double(std::numeric_limits<float>::max())) return false; // does not fit a float
-    out = static_cast<float>(d);
-    return true;
-}
-bool Read(const Json& j, bool& out) {
-    if (!j.is_boolean()) return false;
-    out = j.get<bool>();
-    return true;
-}
-bool Read(const Json& j, std::string& out) {
-    if (!j.is_string()) return false;
-    out = j.get<std::string>();
-    return true;
-}
-template <class T> bool Read(const Json& j, std::vector<T>& out) {
-    if (!j.is_array()) return false;
-    std::vector<T> values;
-    values.reserve(j.size());
-    for (const auto& item : j) {
+void Read(const Json& j, const std::string& where, float& out) { out = jsonread::Number(j, where); }
+void Read(const Json& j, const std::string& where, double& out) { out = jsonread::Double(j, where); }
+void Read(const Json& j, const std::string& where, bool& out) { out = jsonread::Bool(j, where); }
+void Read(const Json& j, const std::string& where, std::string& out) { out = jsonread::String(j, where); }
+template <class T> void Read(const Json& j, const std::string& where, std::vector<T>& out) {
+    if (!j.is_array()) jsonread::Fail("{}: expected a list", where);
+    out.clear();
+    out.reserve(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
         T v{};
-        if (!Read(item, v)) return false;
-        values.push_back(v);
+        Read(j[i], jsonread::At(where, i), v);
+        out.push_back(v);
     }
-    out = std::move(values);
-    return true;
 }
 } // namespace
 
@@ -118,20 +90,27 @@ struct RecordFieldReader::Impl {
     Json object;
     std::string error;
 
+    // A present field is read into a copy, so a bad value leaves the field as it was. A null is a
+    // value of the wrong type, not a missing field.
     template <class T> void Take(std::string_view name, T& field) {
         if (!error.empty()) return;
         auto it = object.find(name);
         if (it == object.end()) return;
-        if (!Read(*it, field)) error = "field \"" + std::string(name) + "\" has the wrong type: " + it->dump();
+        T value{};
+        if (jsonread::Guarded(
+                "", [&] { Read(*it, std::string(name), value); }, error))
+            field = std::move(value);
     }
 };
 
 RecordFieldReader::RecordFieldReader(std::string_view text) : impl_(std::make_unique<Impl>()) {
-    impl_->object = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (impl_->object.is_discarded())
-        impl_->error = "malformed JSON";
-    else if (!impl_->object.is_object())
-        impl_->error = "not a JSON object";
+    jsonread::Guarded(
+        "",
+        [&] {
+            impl_->object = Json::parse(text.begin(), text.end());
+            jsonread::RequireObject(impl_->object, "record");
+        },
+        impl_->error);
 }
 
 RecordFieldReader::~RecordFieldReader() = default;

@@ -10,7 +10,11 @@
 // ToJson(record) writes compact JSON with the fields in that order: {"level":0,"names":[]}.
 // FromJson(text, record) reads it back: fields missing from the text keep their current values,
 // unknown fields are ignored, and malformed text or a value of the wrong type returns false and
-// leaves the record untouched. Numbers are written and read with '.' whatever the locale.
+// leaves the record untouched. Values are read by the content reader (engine/scene/JsonRead.h), so
+// a record's errors read like every loader's: "keys: expected a whole number from ... to ...",
+// "ints[1]: expected a whole number ...", "record: expected an object"; the caller names the record.
+// An integer field takes a whole number written with a fraction part (3.0); null is a wrong type.
+// Numbers are written and read with '.' whatever the locale.
 // Field types: int, int64_t, float, double, bool, std::string, and std::vector of those.
 #include <cstdint>
 #include <memory>

@@ -4,9 +4,6 @@
 #include "engine/services/JsonRecord.h"
 #include "engine/services/KeyValueStore.h"
 
-#include <cmath>
-#include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,32 +50,12 @@ private:
 
         template <class F> void operator()(std::string_view name, F& field) {
             engine::RecordFieldReader reader(text); // a fresh reader: an earlier bad field stops none
-            F value{};
-            reader(name, value);
-            if (reader.Ok() || ReadIntegral(name, value)) {
-                field = std::move(value);
-                return;
-            }
+            reader(name, field);
+            if (reader.Ok()) return;
             field = F{};
             dropped = true;
             engine::Log::Warning("Stored '{}': {}; it reads as {}, the text is kept under '{}'", key, reader.Error(),
                                  std::is_arithmetic_v<F> ? "0" : "empty", backup);
-        }
-
-        /// An integer written as a float (3.0) is that integer.
-        template <class F> bool ReadIntegral(std::string_view name, F& out) const {
-            if constexpr (std::is_same_v<F, int> || std::is_same_v<F, std::int64_t>) {
-                engine::RecordFieldReader reader(text);
-                double d = 0;
-                reader(name, d);
-                // The range is [-2^(N-1), 2^(N-1)), both ends exact as doubles.
-                constexpr double lo = static_cast<double>(std::numeric_limits<F>::min());
-                if (!reader.Ok() || std::trunc(d) != d || d < lo || d >= -lo) return false;
-                out = static_cast<F>(d);
-                return true;
-            } else {
-                return false;
-            }
         }
     };
 };

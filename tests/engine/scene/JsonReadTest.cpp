@@ -44,6 +44,15 @@ TEST(JsonRead, BadValuesAreReportedWithFileAndPath) {
         {R"({"loop": "yes"})", [](const json& j) { BoolOr(j, "loop", false, ""); },
          "anims/Run.clip.json: loop: expected true or false"},
         {R"([1])", [](const json& j) { RequireObject(j, ""); }, "anims/Run.clip.json: file: expected an object"},
+        {R"({"big": 9223372036854775808.0})",
+         [](const json& j) { Whole(j["big"], "big", INT64_MIN, INT64_MAX); }, // 2^63: one past the range
+         "anims/Run.clip.json: big: expected a whole number from -9223372036854775808 to 9223372036854775807"},
+        {R"({"ratio": "half"})", [](const json& j) { Double(j["ratio"], "ratio"); },
+         "anims/Run.clip.json: ratio: expected a number"},
+        {R"({"on": null})", [](const json& j) { Bool(j["on"], "on"); },
+         "anims/Run.clip.json: on: expected true or false"},
+        {R"({"name": 3})", [](const json& j) { String(j["name"], "name"); },
+         "anims/Run.clip.json: name: expected a text"},
         {R"({"name": ""})", [](const json& j) { RequiredString(j, "name", "states[0]"); },
          "anims/Run.clip.json: states[0].name: expected a non-empty text"},
     };
@@ -56,6 +65,8 @@ TEST(JsonRead, GoodValuesReadAndMissingOnesFallBack) {
     EXPECT_FLOAT_EQ(NumberOr(j, "gone", 7, ""), 7.0f); // null counts as missing
     EXPECT_EQ(Whole(j["count"], "count", 0, 10), 3);   // 3.0 is a whole number
     EXPECT_EQ(Whole(j["big"], "big", 0, UINT32_MAX), 4294967295);
+    EXPECT_EQ(Whole(json::parse("-9223372036854775808.0"), "min", INT64_MIN, INT64_MAX), INT64_MIN);
+    EXPECT_EQ(Double(json::parse("1e300"), "far"), 1e300);
     EXPECT_TRUE(BoolOr(j, "loop", false, ""));
     EXPECT_EQ(StringOr(j, "name", "Idle", ""), "Idle");
     EXPECT_TRUE(ArrayOrEmpty(j, "events", "").empty());

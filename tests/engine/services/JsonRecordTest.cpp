@@ -115,8 +115,41 @@ INSTANTIATE_TEST_SUITE_P(
                     BadText{"IntForString", R"({"i":2,"text":3})"}, BadText{"ObjectForArray", R"({"ints":{}})"},
                     BadText{"WrongElement", R"({"ints":[1,"2"]})"},
                     BadText{"HugeUnsigned", R"({"big":18446744073709551615})"},
-                    BadText{"TrailingGarbage", R"({"i":1} x)"}),
+                    BadText{"TrailingGarbage", R"({"i":1} x)"}, BadText{"FloatPastInt64", R"({"big":9.3e18})"}),
     [](const testing::TestParamInfo<BadText>& info) { return info.param.name; });
+
+TEST(JsonRecord, ErrorsNameTheFieldTheWayEveryContentLoaderDoes) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"keys":"three"})", "keys: expected a whole number from -2147483648 to 2147483647"},
+        {R"({"level":3,"keys":null})", "keys: expected a whole number from -2147483648 to 2147483647"},
+        {"[1,2]", "record: expected an object"},
+    };
+    for (const Case& c : cases) {
+        RecordFieldReader reader(c.text);
+        Progress p;
+        p.Fields(reader);
+        EXPECT_EQ(reader.Error(), c.error) << c.text;
+    }
+    Everything e;
+    RecordFieldReader list(R"({"ints":[1,"2"]})");
+    e.Fields(list);
+    EXPECT_EQ(list.Error(), "ints[1]: expected a whole number from -2147483648 to 2147483647");
+    RecordFieldReader broken("{\"i\":");
+    EXPECT_FALSE(broken.Ok());
+    EXPECT_NE(broken.Error().find("parse error"), std::string::npos) << broken.Error();
+}
+
+TEST(JsonRecord, WholeNumbersWrittenWithAFractionPartReadAsIntegers) {
+    Everything e;
+    ASSERT_TRUE(FromJson(R"({"i":3.0,"big":-9223372036854775808.0,"ints":[2.0]})", e));
+    EXPECT_EQ(e.i, 3);
+    EXPECT_EQ(e.big, std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(e.ints, (std::vector<int>{2}));
+}
 
 TEST(JsonRecord, IntegersAreAcceptedForFloatingFields) {
     Everything e;
