@@ -59,6 +59,8 @@
     onAbort: function (what) { fail('Posse stopped: ' + what); },
   };
 
+  // Whether a write to the browser's storage is still under way (tests wait for it before a reload).
+  window.posseSaving = function () { return syncing || again; };
   // The run report of the game as it is now (tests and tools read the crowd and level here).
   window.posseRunReport = function () {
     return JSON.parse(Module.UTF8ToString(Module._posse_run_report()));

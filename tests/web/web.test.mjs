@@ -91,7 +91,7 @@ test('a tap starts the level, a drag moves the crowd, and a won level survives a
   await tap(page, spot.continue);
   await page.waitForFunction(() => window.posseRunReport().level === 1, null, { timeout: 30_000 });
   await page.evaluate(() => Module._posse_flush());
-  await page.waitForTimeout(500);  // IndexedDB writes land
+  await page.waitForFunction(() => !window.posseSaving(), null, { timeout: 30_000 });
   await page.reload();
   await page.waitForFunction(() => window.posseReadyAt, null, { timeout: 60_000 });
   await waitForState(page, 'menu');
