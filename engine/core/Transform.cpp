@@ -200,7 +200,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     MarkDirty();
     World::Get().Reparented(
-        Owner(), parent ? parent->Owner().GetScene() : (old ? old->Root().Owner().GetScene() : Owner().GetScene()));
+        Owner(), parent ? parent->Owner().GetScene() : (old ? old->Root().Owner().GetScene() : Owner().GetScene()),
+        old == nullptr);
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -4,6 +4,7 @@
 #include "engine/core/ResetRegistry.h"
 
 #include <algorithm>
+#include <array>
 
 namespace engine {
 namespace {
@@ -89,20 +90,24 @@ void World::MarkSurvivor(SceneObject& object) {
     SurvivorScene().roots_.push_back(&root);
 }
 
-void World::Reparented(SceneObject& object, Scene* scene) {
+void World::Reparented(SceneObject& object, Scene* scene, bool wasRoot) {
     if (object.dormant_) return;
-    // Leave the old root list, join the new scene.
-    for (auto& s : scenes_) {
-        auto& roots = s->roots_;
-        roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
-    }
+    // Leave the old root list (only a root is on one), join the new scene.
+    if (wasRoot)
+        for (auto& s : scenes_) {
+            auto& roots = s->roots_;
+            roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
+        }
     if (!scene) scene = activeScene_;
-    std::vector<SceneObject*> tree;
-    CollectTree(object, tree);
-    for (SceneObject* o : tree) o->scene_ = scene;
+    SetSceneOfTree(object, scene);
     if (!object.GetTransform().Parent() && scene) scene->roots_.push_back(&object);
     Transform* p = object.GetTransform().Parent();
     UpdateActive(object, p ? p->Owner().ActiveInHierarchy() : true);
+}
+
+void World::SetSceneOfTree(SceneObject& root, Scene* scene) {
+    root.scene_ = scene;
+    for (Transform* c : root.GetTransform().Children()) SetSceneOfTree(c->Owner(), scene);
 }
 
 void World::CollectTree(SceneObject& root, std::vector<SceneObject*>& out) {
@@ -181,9 +186,19 @@ void World::UpdateActive(SceneObject& o, bool parentActive) {
         }
     }
     // Children follow unless a hook changed this object's state again.
+    // A copy of the children, since a hook may re-parent; on the stack for the usual few.
     bool childParentActive = o.activeInHierarchy_;
-    auto children = o.GetTransform().Children();
-    for (Transform* c : children) UpdateActive(c->Owner(), childParentActive);
+    const std::vector<Transform*>& children = o.GetTransform().Children();
+    constexpr size_t kFew = 16;
+    if (children.size() <= kFew) {
+        std::array<Transform*, kFew> copy{};
+        const size_t n = children.size();
+        std::copy(children.begin(), children.end(), copy.begin());
+        for (size_t i = 0; i < n; ++i) UpdateActive(copy[i]->Owner(), childParentActive);
+        return;
+    }
+    std::vector<Transform*> copy = children;
+    for (Transform* c : copy) UpdateActive(c->Owner(), childParentActive);
 }
 
 // ---- destruction ----

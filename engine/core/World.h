@@ -95,7 +95,8 @@ public:
     void OnComponentAttached(Component& c);
     void RefreshActive(SceneObject& object);
     void SetComponentEnabled(Component& c, bool enabled);
-    void Reparented(SceneObject& object, Scene* scene);
+    /// `wasRoot`: it had no parent before (so it is on a scene's root list).
+    void Reparented(SceneObject& object, Scene* scene, bool wasRoot);
 
 private:
     World();
@@ -115,6 +116,7 @@ private:
     void NotifyDisable(Component& c);
     void UpdateActive(SceneObject& o, bool parentActive);
     void CollectTree(SceneObject& root, std::vector<SceneObject*>& out);
+    void SetSceneOfTree(SceneObject& root, Scene* scene);
     void DestroyNow(std::vector<SceneObject*>& tree);
     void DeleteObject(SceneObject* object);
     bool StepRoutine(RoutineState& r);

@@ -108,14 +108,20 @@ float ParticleSystem::NextRandom() {
     return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
 }
 
-void ParticleSystem::CollectTree(std::vector<ParticleSystem*>& out) {
-    out.clear();
-    out.push_back(this);
-    std::vector<ParticleSystem*> below;
-    for (Transform* child : GetTransform().Children()) {
-        child->Owner().GetComponentsInChildren(below, true);
-        out.insert(out.end(), below.begin(), below.end());
-    }
+namespace {
+// Every particle system on `t`'s object and below it, depth first, inactive ones too.
+template <class F> void ForSystemsBelow(const Transform& t, F& f) {
+    for (const auto& c : t.Owner().Components())
+        if (!c->PendingDestroy())
+            if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) f(*p);
+    for (Transform* child : t.Children()) ForSystemsBelow(*child, f);
+}
+} // namespace
+
+template <class F> void ParticleSystem::ForTree(bool withChildren, F&& f) {
+    f(*this);
+    if (!withChildren) return;
+    for (Transform* child : GetTransform().Children()) ForSystemsBelow(*child, f);
 }
 
 void ParticleSystem::PlaySelf() {
@@ -139,39 +145,24 @@ void ParticleSystem::StopSelf(ParticleStopBehavior behavior) {
 }
 
 void ParticleSystem::Play(bool withChildren) {
-    if (!withChildren) return PlaySelf();
-    std::vector<ParticleSystem*> tree;
-    CollectTree(tree);
-    for (ParticleSystem* p : tree) p->PlaySelf();
+    ForTree(withChildren, [](ParticleSystem& p) { p.PlaySelf(); });
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
-    if (!withChildren) return StopSelf(behavior);
-    std::vector<ParticleSystem*> tree;
-    CollectTree(tree);
-    for (ParticleSystem* p : tree) p->StopSelf(behavior);
+    ForTree(withChildren, [behavior](ParticleSystem& p) { p.StopSelf(behavior); });
 }
 
 void ParticleSystem::Pause(bool withChildren) {
-    std::vector<ParticleSystem*> tree;
-    if (withChildren)
-        CollectTree(tree);
-    else
-        tree.push_back(this);
-    for (ParticleSystem* p : tree)
-        if (p->playing_) p->paused_ = true;
+    ForTree(withChildren, [](ParticleSystem& p) {
+        if (p.playing_) p.paused_ = true;
+    });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    std::vector<ParticleSystem*> tree;
-    if (withChildren)
-        CollectTree(tree);
-    else
-        tree.push_back(this);
-    for (ParticleSystem* p : tree) {
-        p->count_ = 0;
-        if (!p->emitting_) p->playing_ = false;
-    }
+    ForTree(withChildren, [](ParticleSystem& p) {
+        p.count_ = 0;
+        if (!p.emitting_) p.playing_ = false;
+    });
 }
 
 void ParticleSystem::Emit(int count) {
@@ -270,6 +261,10 @@ void ParticleSystem::EmitAt(int count, float ageOffset, float blend) {
 
 void ParticleSystem::Simulate(float seconds) {
     if (paused_ || seconds <= 0 || buffer_.empty()) return;
+    if (!playing_ && count_ == 0) { // idle: nothing to age or emit; a later Play starts from where it is then
+        haveLastWorld_ = false;
+        return;
+    }
     const float dt = seconds * std::max(main.simulationSpeed, 0.0f);
     const Transform& tr = GetTransform();
     const Mat4& world = tr.LocalToWorldMatrix();

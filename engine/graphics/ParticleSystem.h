@@ -186,7 +186,8 @@ private:
     void PlaySelf();
     void StopSelf(ParticleStopBehavior behavior);
     float NextRandom();
-    void CollectTree(std::vector<ParticleSystem*>& out);
+    /// Calls `f(ParticleSystem&)` on this system, then (with children) on those below it.
+    template <class F> void ForTree(bool withChildren, F&& f);
 
     std::vector<Particle> buffer_;
     int count_ = 0;
