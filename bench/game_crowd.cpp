@@ -48,7 +48,7 @@ void Populate(int members) {
 
 void Run(benchmark::State& state, bool render) {
     Populate(static_cast<int>(state.range(0)));
-    render::HeadlessRenderer* offscreen = render ? render::HeadlessRenderer::Attach(540, 960) : nullptr;
+    HeadlessRenderer* offscreen = render ? HeadlessRenderer::Attach(540, 960) : nullptr;
     if (render && !offscreen) {
         state.SkipWithError("no EGL here");
         return;

@@ -7,6 +7,7 @@
 #include "engine/core/Core.h"
 #include "engine/graphics/GpuRenderer.h"
 #include "engine/graphics/Offscreen.h"
+#include "engine/graphics/internal/DrawList.h"
 #include "tests/fixtures/graphics/RenderScenes.h"
 
 #include <benchmark/benchmark.h>
@@ -64,7 +65,7 @@ CrowdScene& Build() {
 }
 
 void SubmitCanvas(const CrowdScene& scene) {
-    auto& list = render::Draw2D::Current();
+    auto& list = Draw2D::Current();
     for (int i = 0; i < 300; ++i) {
         float x = static_cast<float>((i % 20) * 27), y = static_cast<float>((i / 20) * 60);
         list.AddQuad({x, y}, {x + 24, y + 40}, Color(1, 1, 1, 0.8f), i % 2 ? scene.atlas.get() : nullptr);
@@ -78,8 +79,8 @@ void Animate(const CrowdScene& scene, int frame) {
 
 void BM_BuildFrame(benchmark::State& state) {
     CrowdScene& scene = Build();
-    render::FrameBuilder builder;
-    render::Frame frame;
+    graphics::internal::FrameBuilder builder;
+    graphics::internal::Frame frame;
     int n = 0;
     Animate(scene, n);
     builder.Build(frame); // warm the buffers
@@ -90,7 +91,7 @@ void BM_BuildFrame(benchmark::State& state) {
         long long before = bench::Allocations();
         builder.Build(frame);
         allocs += bench::Allocations() - before;
-        render::Draw2D::Current().Clear();
+        Draw2D::Current().Clear();
         benchmark::DoNotOptimize(frame.meshes.data());
     }
     state.counters["draws"] = static_cast<double>(frame.DrawCount());
@@ -105,23 +106,23 @@ BENCHMARK(BM_BuildFrame)->Unit(benchmark::kMicrosecond);
 // software rasteriser's own threads are not counted in the CPU column; their wait is in Time).
 void BM_BuildAndSubmitFrame(benchmark::State& state) {
     CrowdScene& scene = Build();
-    auto ctx = render::HeadlessContext::Create(540, 960);
-    auto renderer = ctx ? render::Renderer::Create(*ctx) : nullptr;
+    auto ctx = HeadlessContext::Create(540, 960);
+    auto renderer = ctx ? GpuRenderer::Create(*ctx) : nullptr;
     if (!renderer) {
         state.SkipWithError("no headless EGL/GLES 3 context");
         return;
     }
-    render::FrameBuilder builder;
-    render::Frame frame;
+    graphics::internal::FrameBuilder builder;
+    graphics::internal::Frame frame;
     int n = 0;
     for (int i = 0; i < 3; ++i) { // warm: buffers uploaded and sized
         Animate(scene, ++n);
         SubmitCanvas(scene);
         builder.Build(frame);
         renderer->Render(frame);
-        render::Draw2D::Current().Clear();
+        Draw2D::Current().Clear();
     }
-    render::Image img;
+    RgbaImage img;
     ctx->ReadPixels(img);
     long long allocs = 0;
     for (auto _ : state) {
@@ -135,7 +136,7 @@ void BM_BuildAndSubmitFrame(benchmark::State& state) {
         renderer->Render(frame);
         allocs += bench::Allocations() - before;
         state.PauseTiming();
-        render::Draw2D::Current().Clear();
+        Draw2D::Current().Clear();
         state.ResumeTiming();
     }
     state.counters["glDrawCalls"] = renderer->Stats().drawCalls;
@@ -152,15 +153,15 @@ BENCHMARK(BM_BuildAndSubmitFrame)->Unit(benchmark::kMicrosecond)->Iterations(40)
 // The finished frame through the software rasteriser: built, drawn and read back, every frame.
 void BM_FinishedFrameOffscreen(benchmark::State& state) {
     CrowdScene& scene = Build();
-    auto ctx = render::HeadlessContext::Create(540, 960);
-    auto renderer = ctx ? render::Renderer::Create(*ctx) : nullptr;
+    auto ctx = HeadlessContext::Create(540, 960);
+    auto renderer = ctx ? GpuRenderer::Create(*ctx) : nullptr;
     if (!renderer) {
         state.SkipWithError("no headless EGL/GLES 3 context");
         return;
     }
-    render::FrameBuilder builder;
-    render::Frame frame;
-    render::Image img;
+    graphics::internal::FrameBuilder builder;
+    graphics::internal::Frame frame;
+    RgbaImage img;
     int n = 0;
     for (auto _ : state) {
         Animate(scene, ++n);
@@ -168,7 +169,7 @@ void BM_FinishedFrameOffscreen(benchmark::State& state) {
         builder.Build(frame);
         renderer->Render(frame);
         ctx->ReadPixels(img); // waits for the frame: its whole time is in the measure
-        render::Draw2D::Current().Clear();
+        Draw2D::Current().Clear();
     }
     state.counters["glDrawCalls"] = renderer->Stats().drawCalls;
     state.counters["triangles"] = renderer->Stats().triangles;

@@ -2,7 +2,7 @@
 
 #include "engine/core/ResetRegistry.h"
 
-namespace engine::render {
+namespace engine {
 namespace {
 Draw2D g_current;
 const bool g_reset = ResetRegistry::Add([] { g_current.Clear(); });
@@ -20,4 +20,4 @@ void Draw2D::AddQuad(Vec2 min, Vec2 max, Color color, const Texture* texture, Ve
     quads_.push_back(q);
 }
 
-} // namespace engine::render
+} // namespace engine

@@ -2,9 +2,9 @@
 // Draw2D: the screen-space draw list drawn on top of every camera, for the user interface.
 //
 // Submitting: any module adds quads during the frame (before the render phase builds the frame,
-// e.g. from a Render-phase system with order below render::kBuildFrameOrder, or in OnLateFrame):
+// e.g. from a Render-phase system with order below kBuildFrameOrder, or in OnLateFrame):
 //
-//   auto& list = engine::render::Draw2D::Current();
+//   auto& list = engine::Draw2D::Current();
 //   list.AddQuad({x0, y0}, {x1, y1}, color);                       // solid rectangle
 //   list.AddQuad({x0, y0}, {x1, y1}, color, atlas, {u0, v0}, {u1, v1}); // textured (font glyph)
 //   list.Add(quad);                                               // four free corners
@@ -19,7 +19,11 @@
 #include <array>
 #include <vector>
 
-namespace engine::render {
+namespace engine {
+
+/// Render-phase system orders: particles step first, then the UI submits, then the frame is built.
+inline constexpr int kSimulateParticlesOrder = -100;
+inline constexpr int kBuildFrameOrder = 1000;
 
 struct Quad2D {
     std::array<Vec2, 4> corners{}; ///< bottom left, top left, top right, bottom right (pixels)
@@ -44,4 +48,4 @@ private:
     std::vector<Quad2D> quads_;
 };
 
-} // namespace engine::render
+} // namespace engine

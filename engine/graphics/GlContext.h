@@ -1,7 +1,7 @@
 #pragma once
 // GlContext: an OpenGL ES 3.0 context owned by a host (a desktop window, or the headless EGL
-// context of Offscreen.h). The renderer draws into TargetFramebuffer() at DrawableSize().
-namespace engine::render {
+// context of Offscreen.h). The renderer draws into TargetFramebuffer() at Width() x Height().
+namespace engine {
 
 class GlContext {
 public:
@@ -15,4 +15,4 @@ public:
     virtual unsigned TargetFramebuffer() const { return 0; }
 };
 
-} // namespace engine::render
+} // namespace engine

@@ -1,8 +1,8 @@
 #pragma once
 // The OpenGL ES 3.0 renderer: draws frames of the draw list into a GlContext.
 //
-//   auto renderer = engine::render::Renderer::Create(context);  // null (logged) when GL fails
-//   engine::Graphics::Attach(std::move(renderer));              // the world's frames now draw
+//   auto renderer = engine::GpuRenderer::Create(context);  // null (logged) when GL fails
+//   engine::Graphics::Attach(std::move(renderer));         // the world's frames now draw
 //
 // What it draws: static and skinned meshes (skinning on the GPU, bone matrices from a texture),
 // one draw per submesh with its material colours, texture and the renderer's property block;
@@ -19,7 +19,7 @@
 
 #include <memory>
 
-namespace engine::render {
+namespace engine {
 
 struct RenderStats {
     int drawCalls = 0;
@@ -27,14 +27,14 @@ struct RenderStats {
     int triangles = 0;
 };
 
-class Renderer : public Backend {
+class GpuRenderer : public GraphicsBackend {
 public:
     /// A renderer drawing into `context`, which must outlive it. Null when GL setup fails.
-    static std::unique_ptr<Renderer> Create(GlContext& context);
+    static std::unique_ptr<GpuRenderer> Create(GlContext& context);
 
     const char* ApiName() const override { return "OpenGLES3"; }
     /// Counters of the last Render().
     virtual const RenderStats& Stats() const = 0;
 };
 
-} // namespace engine::render
+} // namespace engine

@@ -4,33 +4,41 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/graphics/Backend.h"
+#include "engine/graphics/Draw2D.h"
 #include "engine/graphics/ParticleSystem.h"
+#include "engine/graphics/internal/DrawList.h"
 
 namespace engine {
 namespace {
+class NullBackend final : public GraphicsBackend {
+public:
+    const char* ApiName() const override { return "Null"; }
+    bool WantsFrames() const override { return false; }
+    void Render(const graphics::internal::Frame&) override {}
+};
+
 struct State {
-    std::unique_ptr<render::Backend> backend = std::make_unique<render::NullBackend>();
-    render::FrameBuilder builder;
-    render::Frame frame;
+    std::unique_ptr<GraphicsBackend> backend = std::make_unique<NullBackend>();
+    graphics::internal::FrameBuilder builder;
+    graphics::internal::Frame frame;
 };
 State& S() {
     static State s;
     return s;
 }
 const bool g_reset = ResetRegistry::Add([] {
-    S().backend = std::make_unique<render::NullBackend>();
+    S().backend = std::make_unique<NullBackend>();
     S().frame.Clear();
 });
-ENGINE_REGISTER_SYSTEM(Phase::Render, render::kSimulateParticlesOrder,
-                       [] { ParticleSystem::SimulateAll(Time::DeltaTime()); })
-ENGINE_REGISTER_SYSTEM(Phase::Render, render::kBuildFrameOrder, [] { Graphics::RenderFrame(); })
+ENGINE_REGISTER_SYSTEM(Phase::Render, kSimulateParticlesOrder, [] { ParticleSystem::SimulateAll(Time::DeltaTime()); })
+ENGINE_REGISTER_SYSTEM(Phase::Render, kBuildFrameOrder, [] { Graphics::RenderFrame(); })
 } // namespace
 
-void Graphics::Attach(std::unique_ptr<render::Backend> backend) {
-    S().backend = backend ? std::move(backend) : std::make_unique<render::NullBackend>();
+void Graphics::Attach(std::unique_ptr<GraphicsBackend> backend) {
+    S().backend = backend ? std::move(backend) : std::make_unique<NullBackend>();
 }
 
-render::Backend& Graphics::Current() { return *S().backend; }
+GraphicsBackend& Graphics::Current() { return *S().backend; }
 
 void Graphics::RenderFrame() {
     State& s = S();
@@ -38,9 +46,9 @@ void Graphics::RenderFrame() {
         s.builder.Build(s.frame);
         s.backend->Render(s.frame);
     }
-    render::Draw2D::Current().Clear();
+    Draw2D::Current().Clear();
 }
 
-const render::Frame& Graphics::LastFrame() { return S().frame; }
+const graphics::internal::Frame& Graphics::LastFrame() { return S().frame; }
 
 } // namespace engine

@@ -20,7 +20,7 @@ int RunDesktop(const HostOptions& options) {
         Log::Warning("Running headless instead");
         return RunHeadless(options);
     }
-    auto renderer = render::Renderer::Create(window);
+    auto renderer = GpuRenderer::Create(window);
     if (!renderer) {
         Log::Warning("No renderer for the window; running headless instead");
         return RunHeadless(options);

@@ -72,10 +72,10 @@ void Host::Shutdown() {
 
 int RunHeadless(const HostOptions& options) {
     Host host(options);
-    render::HeadlessRenderer* offscreen = nullptr;
+    HeadlessRenderer* offscreen = nullptr;
     if (!options.screenshot.empty()) {
         // Screenshots render every frame offscreen through EGL, as a window would.
-        offscreen = render::HeadlessRenderer::Attach(options.width, options.height);
+        offscreen = HeadlessRenderer::Attach(options.width, options.height);
         if (!offscreen) return 3; // logged
         DeviceInfo::SetGraphicsApiName(Graphics::ApiName());
     }
@@ -90,8 +90,8 @@ int RunHeadless(const HostOptions& options) {
     for (int i = 0; (untilDone || i < frames) && !host.Finished(); ++i) host.Frame(Host::FixedFrameSeconds());
     int rc = 0;
     if (offscreen) {
-        render::Image image;
-        if (!offscreen->Capture(image) || !render::WritePng(options.screenshot, image))
+        RgbaImage image;
+        if (!offscreen->Capture(image) || !WritePng(options.screenshot, image))
             rc = 3;
         else
             Log::Info("Screenshot written to {}", options.screenshot);

@@ -14,7 +14,7 @@
 namespace engine {
 
 // Owns SDL, the window and its GL context for the run; the renderer draws into the window.
-class SdlWindow final : public render::GlContext {
+class SdlWindow final : public GlContext {
 public:
     bool MakeCurrent() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
     int Width() const override { return Screen::Width(); }

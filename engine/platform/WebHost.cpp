@@ -74,7 +74,7 @@ int RunWeb(const HostOptions& options) {
     g_run = new WebRun(options); // lives as long as the page
     WebRun& run = *g_run;
     if (!run.window.Open(options.width, options.height)) return 3; // logged
-    auto renderer = render::Renderer::Create(run.window);
+    auto renderer = GpuRenderer::Create(run.window);
     if (!renderer) {
         Log::Error("No renderer for the canvas");
         return 3;

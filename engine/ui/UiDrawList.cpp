@@ -2,7 +2,6 @@
 
 #include "engine/core/World.h"
 #include "engine/graphics/Draw2D.h"
-#include "engine/graphics/DrawList.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/internal/CanvasRegistry.h"
@@ -47,17 +46,17 @@ struct UiDrawListBuilder {
 };
 
 // Built and submitted just before the frame is drawn.
-ENGINE_REGISTER_SYSTEM(Phase::Render, render::kBuildFrameOrder - 10, [] {
+ENGINE_REGISTER_SYSTEM(Phase::Render, kBuildFrameOrder - 10, [] {
     static UiDrawList list;
     BuildUiDrawList(list);
     SubmitUiDrawList(list);
 })
 
 void SubmitUiDrawList(const UiDrawList& list) {
-    auto& out = render::Draw2D::Current();
+    auto& out = Draw2D::Current();
     for (const UiDrawCommand& cmd : list.commands) {
         for (uint32_t v = cmd.firstVertex; v + 3 < cmd.firstVertex + cmd.vertexCount; v += 4) {
-            render::Quad2D q;
+            Quad2D q;
             for (int k = 0; k < 4; ++k) {
                 q.corners[k] = list.vertices[v + k].position;
                 q.uvs[k] = list.vertices[v + k].uv;

@@ -3,7 +3,7 @@
 // first (canvas sort order, then hierarchy order), one command per graphic.
 //
 // Each frame a render-phase system builds this list and submits its quads, in order, to the
-// graphics module's 2D list (render::Draw2D), which draws them over every camera with alpha
+// graphics module's 2D list (Draw2D), which draws them over every camera with alpha
 // blending: untextured quads in their colour, textured ones (sprites; the font atlas, whose
 // Alpha8 coverage becomes the alpha) multiplied by it.
 #include "engine/graphics/Draw2D.h"

@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/internal/DrawList.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +87,8 @@ TEST(HealthBar, TheStripGrowsRightFromTheBarsLeftEndByMembersWorthOfHealth) {
     cam.AddComponent<engine::Camera>();
     cam.AddComponent<engine::CameraRenderData>().renderType = engine::CameraRenderType::Base;
     cam.GetTransform().SetPosition({0, 0, -10});
-    engine::render::FrameBuilder builder;
-    engine::render::Frame frame;
+    engine::graphics::internal::FrameBuilder builder;
+    engine::graphics::internal::Frame frame;
     builder.Build(frame);
     ASSERT_EQ(frame.sprites.size(), 1u);
     EXPECT_EQ(frame.sprites[0].size, Vec2(2, 0.2f));

@@ -14,11 +14,11 @@
 namespace {
 
 using namespace scenario;
-using engine::render::Image;
+using engine::RgbaImage;
 
 /// The image at half size (2x2 box filter): phone-sized files.
-Image Half(const Image& in) {
-    Image out;
+RgbaImage Half(const RgbaImage& in) {
+    RgbaImage out;
     out.width = in.width / 2;
     out.height = in.height / 2;
     out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
@@ -34,22 +34,22 @@ Image Half(const Image& in) {
 }
 
 struct Screens : ::testing::Test {
-    engine::render::HeadlessRenderer* renderer = nullptr;
+    engine::HeadlessRenderer* renderer = nullptr;
     void SetUp() override {
-        renderer = engine::render::HeadlessRenderer::Attach(1080, 1920);
+        renderer = engine::HeadlessRenderer::Attach(1080, 1920);
         if (!renderer) GTEST_SKIP() << "no EGL/GLES context on this machine";
     }
     void TearDown() override { engine::Graphics::Attach(nullptr); }
 
-    Image Shot(const char* name) {
-        Image image;
+    RgbaImage Shot(const char* name) {
+        RgbaImage image;
         EXPECT_TRUE(renderer->Capture(image));
         if (const char* dir = std::getenv("POSSE_SCREENSHOT_DIR"))
-            engine::render::WritePng(std::string(dir) + "/" + name + ".png", Half(image));
+            engine::WritePng(std::string(dir) + "/" + name + ".png", Half(image));
         return image;
     }
     /// The pixel at a screen position (the screen is the 1080x1920 reference size).
-    static engine::Color At(const Image& image, float x, float y) {
+    static engine::Color At(const RgbaImage& image, float x, float y) {
         return image.At(static_cast<int>(x), static_cast<int>(y));
     }
     static bool Greenish(engine::Color c) { return c.g > 0.6f && c.g > c.r + 0.25f && c.g > c.b + 0.15f; }
@@ -62,7 +62,7 @@ TEST_F(Screens, MenuGameplayAndResultDrawTheirControls) {
     ASSERT_TRUE(run.Boot());
 
     run.RunUntil(0.8);
-    Image menu = Shot("menu");
+    RgbaImage menu = Shot("menu");
     ASSERT_EQ(menu.width, 1080);
     engine::Color title = At(menu, 540, 960 + 330); // the middle of the "POSSE" title's "S"
     engine::Color tagline = At(menu, 540, 960 + 110);
@@ -72,13 +72,13 @@ TEST_F(Screens, MenuGameplayAndResultDrawTheirControls) {
     EXPECT_GT(std::min({prompt.r, prompt.g, prompt.b}), 0.8f);
 
     run.RunUntil(1.6);
-    Image gameplay = Shot("gameplay");
+    RgbaImage gameplay = Shot("gameplay");
     EXPECT_TRUE(Greenish(At(gameplay, Spot::vibrationX - 50, Spot::vibrationY))); // vibration on: green
     engine::Color badge = At(gameplay, 400, 1790);                                // the level badge's dark pill
     EXPECT_LT(badge.r + badge.g + badge.b, 0.9f);
 
     run.RunUntil(2.8);
-    Image result = Shot("result");
+    RgbaImage result = Shot("result");
     EXPECT_TRUE(Greenish(At(result, Spot::continueX - 200, Spot::continueY))); // the win layout's button
     engine::Color dimmed = At(result, 540, 1000);
     engine::Color open = At(gameplay, 540, 1000);
@@ -97,10 +97,10 @@ TEST_P(VibrationLabelScreen, LiesInsideTheScreenOnADarkGround) {
     GameRun run(data.Path(), Tap(1.0, Spot::openX * scale, Spot::openY * scale), width, height);
     ASSERT_TRUE(run.Boot());
     run.RunUntil(1.5);
-    auto* renderer = engine::render::HeadlessRenderer::Attach(width, height); // only the last frames are drawn
+    auto* renderer = engine::HeadlessRenderer::Attach(width, height); // only the last frames are drawn
     if (!renderer) GTEST_SKIP() << "no EGL/GLES context on this machine";
     run.RunUntil(1.6);
-    Image shot;
+    RgbaImage shot;
     ASSERT_TRUE(renderer->Capture(shot));
     engine::Graphics::Attach(nullptr);
 

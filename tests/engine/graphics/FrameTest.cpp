@@ -1,5 +1,6 @@
 #include "engine/core/Core.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/internal/DrawList.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,8 @@ TEST(DrawList, BaseCamerasByDepthEachFollowedByItsOverlayStack) {
     game.RenderData()->cameraStack = {Ref<Camera>(result), Ref<Camera>(off), Ref<Camera>(late)};
     (void)loose;
 
-    render::FrameBuilder b;
-    render::Frame f;
+    graphics::internal::FrameBuilder b;
+    graphics::internal::Frame f;
     b.Build(f);
     ASSERT_EQ(f.views.size(), 3u);
     EXPECT_EQ(f.views[0].camera, &game);
@@ -85,11 +86,11 @@ TEST(DrawList, MeshesDrawPerSubmeshWithStreamsMaterialsAndBlocksWhileVisible) {
     block.SetColor("_BaseColor", Color(0, 1, 0, 1));
     r.SetPropertyBlock(block);
 
-    render::FrameBuilder b;
-    render::Frame f;
+    graphics::internal::FrameBuilder b;
+    graphics::internal::Frame f;
     b.Build(f);
     ASSERT_EQ(f.views[0].meshes.count, 3u);
-    auto draws = render::Frame::Of(f.meshes, f.views[0].meshes);
+    auto draws = graphics::internal::Frame::Of(f.meshes, f.views[0].meshes);
     EXPECT_EQ(draws[0].material, red.get());
     EXPECT_EQ(draws[1].material, blue.get());
     EXPECT_EQ(draws[2].material, blue.get()); // the last material repeats
@@ -138,11 +139,12 @@ TEST(DrawList, MeshesOutsideTheCameraFrustumAreLeftOut) {
         {"Above", {0, 50, 0}, false},
     };
     for (const Case& c : cases) MakeMeshObject(c.name, mesh).GetTransform().SetPosition(c.at);
-    render::FrameBuilder b;
-    render::Frame f;
+    graphics::internal::FrameBuilder b;
+    graphics::internal::Frame f;
     b.Build(f);
     std::vector<std::string> drawn;
-    for (const auto& d : render::Frame::Of(f.meshes, f.views[0].meshes)) drawn.push_back(d.renderer->Owner().Name());
+    for (const auto& d : graphics::internal::Frame::Of(f.meshes, f.views[0].meshes))
+        drawn.push_back(d.renderer->Owner().Name());
     for (const Case& c : cases)
         EXPECT_EQ(std::find(drawn.begin(), drawn.end(), c.name) != drawn.end(), c.drawn) << c.name;
 }
@@ -164,8 +166,8 @@ TEST(DrawList, SkinnedDrawsCarryBoneMatricesAndAContactShadow) {
     EXPECT_EQ(body.GetComponent<MeshRenderer>(), nullptr); // a renderer, not a mesh renderer
 
     bone.GetTransform().SetLocalPosition({2, 1, 0}); // the bone moved 2 along x since bind time
-    render::FrameBuilder b;
-    render::Frame f;
+    graphics::internal::FrameBuilder b;
+    graphics::internal::Frame f;
     b.Build(f);
     ASSERT_EQ(f.meshes.size(), 1u);
     ASSERT_EQ(f.meshes[0].boneCount, 1);
@@ -193,8 +195,8 @@ TEST(DrawList, SpritesSortByOrderThenBackToFrontAndHonourDrawSize) {
     auto& near = make("Near", 0, 0, SpriteDrawMode::Simple);
     auto& far = make("Far", 50, 0, SpriteDrawMode::Sliced);
     auto& top = make("Top", 80, 1, SpriteDrawMode::Tiled);
-    render::FrameBuilder b;
-    render::Frame f;
+    graphics::internal::FrameBuilder b;
+    graphics::internal::Frame f;
     b.Build(f);
     ASSERT_EQ(f.sprites.size(), 3u);
     EXPECT_EQ(f.sprites[0].size, far.DrawnSize());
@@ -216,9 +218,9 @@ TEST(DrawList, ParticlesAndThe2DListReachTheFrame) {
     MakeCamera("Cam", CameraRenderType::Base);
     auto& ps = SceneObject::Create("Fx").AddComponent<ParticleSystem>();
     ps.Emit(3);
-    render::Draw2D::Current().AddQuad({10, 10}, {20, 30}, Color(1, 0, 0, 1));
-    render::FrameBuilder b;
-    render::Frame f;
+    Draw2D::Current().AddQuad({10, 10}, {20, 30}, Color(1, 0, 0, 1));
+    graphics::internal::FrameBuilder b;
+    graphics::internal::Frame f;
     b.Build(f);
     ASSERT_EQ(f.particles.size(), 1u);
     EXPECT_EQ(f.particles[0].system, &ps);
@@ -226,5 +228,5 @@ TEST(DrawList, ParticlesAndThe2DListReachTheFrame) {
     ASSERT_EQ(f.overlay2D->Quads().size(), 1u);
     EXPECT_EQ(f.overlay2D->Quads()[0].corners[2], Vec2(20, 30));
     Graphics::RenderFrame(); // drawn (or not, headless): the list starts empty next frame
-    EXPECT_TRUE(render::Draw2D::Current().Quads().empty());
+    EXPECT_TRUE(Draw2D::Current().Quads().empty());
 }

@@ -4,6 +4,7 @@
 #include "engine/graphics/GpuRenderer.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Offscreen.h"
+#include "engine/graphics/internal/DrawList.h"
 #include "tests/fixtures/graphics/RenderScenes.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,8 @@
 #include <filesystem>
 
 using namespace engine;
-using engine::render::Draw2D;
-using engine::render::Frame;
-using engine::render::FrameBuilder;
-using engine::render::HeadlessContext;
-using engine::render::HeadlessRenderer;
-using engine::render::Image;
-using GpuRenderer = engine::render::Renderer;
+using engine::graphics::internal::Frame;
+using engine::graphics::internal::FrameBuilder;
 
 namespace {
 
@@ -42,12 +38,12 @@ protected:
         Screen::SetSize(kW, kH);
         RenderSettings::Get().fog = false;
     }
-    Image Draw() {
+    RgbaImage Draw() {
         FrameBuilder builder;
         Frame frame;
         builder.Build(frame);
-        Image image;
-        EXPECT_TRUE(engine::render::RenderToImage(*renderer_, *ctx_, frame, image));
+        RgbaImage image;
+        EXPECT_TRUE(engine::RenderToImage(*renderer_, *ctx_, frame, image));
         Draw2D::Current().Clear();
         return image;
     }
@@ -83,7 +79,7 @@ void ExpectColorNear(Color a, Color e, float tol, const std::string& where) {
 TEST_F(Render, AnUnlitMeshShowsItsVertexAndMaterialColourOverTheBackground) {
     fixtures::ForwardCamera({0, 0, -5}, Color(0, 0, 1, 1));
     Place(fixtures::FlatQuad(2, 2, Color(1, 1, 1, 1)), Mat("Unlit", Color(1, 0.5f, 0, 1)));
-    Image img = Draw();
+    RgbaImage img = Draw();
     EXPECT_COLOR_NEAR(img.At(kW / 2, kH / 2), Color(1, 0.5f, 0), 0.02f);
     EXPECT_COLOR_NEAR(img.At(1, 1), Color(0, 0, 1), 0.02f);
     EXPECT_EQ(renderer_->Stats().views, 1);
@@ -101,12 +97,12 @@ TEST_F(Render, LightingDependsOnTheLightAndTheSpecularColourComesFromChannel2) {
     shiny->uv2.assign(4, Vec4(1, 1, 1, 1));
     Place(dull, Mat("Character"), {-0.6f, 0, 0});
     Place(shiny, Mat("Character"), {0.6f, 0, 0});
-    Image lit = Draw();
+    RgbaImage lit = Draw();
     Color d = lit.At(kW / 2 - 11, kH / 2), s = lit.At(kW / 2 + 11, kH / 2);
     EXPECT_GT(d.r, 0.3f);                        // lit base colour
     EXPECT_GT(s.r, d.r + 0.3f);                  // plus the white highlight
     light.GetTransform().SetForward({0, 0, -1}); // from behind: only the wrap and ambient remain
-    Image back = Draw();
+    RgbaImage back = Draw();
     EXPECT_LT(back.At(kW / 2 - 11, kH / 2).r, d.r - 0.1f);
 }
 
@@ -120,7 +116,7 @@ TEST_F(Render, RecolouredSubmeshThroughVertexStreamsAndAMeshCopy) {
     for (uint32_t v : mesh->Triangles(1)) streams->colors[v] = Color(0, 0, 1, 1);
     streams->Upload();
     r.additionalVertexStreams = streams;
-    Image img = Draw();
+    RgbaImage img = Draw();
     EXPECT_COLOR_NEAR(img.At(kW / 2 - 5, kH / 2), Color(1, 1, 1), 0.02f);
     EXPECT_COLOR_NEAR(img.At(kW / 2 + 5, kH / 2), Color(0, 0, 1), 0.02f);
 
@@ -144,14 +140,14 @@ TEST_F(Render, SkinnedMeshFollowsItsBonesOnTheGpu) {
     fixtures::ForwardCamera({0, 0.8f, -6}, Color(0, 0, 0, 1));
     auto& fig = fixtures::Figure(fixtures::SkinnedFigure(Color(1, 1, 0, 1)), {0, 0, 0}, Mat("Unlit"));
     fig.contactShadow = false;
-    Image before = Draw();
+    RgbaImage before = Draw();
     // The head block sits above the body at the start.
     const int headY =
         static_cast<int>(before.height * 0.5f + 0.6f / (2 * std::tan(30 * math::kDeg2Rad) * 6) * before.height);
     EXPECT_GT(before.At(kW / 2, headY).r, 0.8f);
     // Moving the head bone 1.5 units to the right moves only the head.
     fig.bones[1]->SetLocalPosition({1.5f, 1.2f, 0});
-    Image after = Draw();
+    RgbaImage after = Draw();
     EXPECT_LT(after.At(kW / 2, headY).r, 0.2f);
     const int shifted = kW / 2 + static_cast<int>(1.5f / (2 * std::tan(30 * math::kDeg2Rad) * 6 * kW / kH) * kW);
     EXPECT_GT(after.At(shifted, headY).r, 0.8f);
@@ -173,7 +169,7 @@ TEST_F(Render, CharactersSharingMeshAndMaterialDrawInOneCallEachWithItsOwnBonesA
     const float perUnit = kH / (2 * std::tan(30 * math::kDeg2Rad) * 6); // pixels per metre at the figures
     auto x = [&](float metres) { return kW / 2 + static_cast<int>(metres * perUnit); };
     const int headY = static_cast<int>(kH * 0.5f + 0.6f * perUnit);
-    Image img = Draw();
+    RgbaImage img = Draw();
     EXPECT_EQ(renderer_->Stats().drawCalls, mesh->SubmeshCount());
     EXPECT_COLOR_NEAR(img.At(x(-1.5f), kH / 2), Color(1, 0, 0), 0.02f);
     EXPECT_COLOR_NEAR(img.At(x(1.5f), kH / 2), Color(0, 0, 1), 0.02f);
@@ -205,7 +201,7 @@ TEST_F(Render, SpritesDrawInTheirModesWithTextureAndColour) {
     auto& s = o.AddComponent<SpriteRenderer>();
     s.sprite = Sprite::Create(tex, {0, 0, 4, 4}, {0.5f, 0.5f}, 4, {1, 1, 1, 1}); // one unit square
     s.color = Color(1, 1, 1, 1);
-    Image img = Draw();
+    RgbaImage img = Draw();
     EXPECT_COLOR_NEAR(img.At(kW / 2, kH / 2), Color(0, 1, 0), 0.02f);
     EXPECT_COLOR_NEAR(img.At(kW / 2 + 15, kH / 2), Color(0, 0, 0), 0.02f); // beyond half a unit
     s.drawMode = SpriteDrawMode::Sliced;
@@ -228,7 +224,7 @@ TEST_F(Render, ABackgroundSpriteFittedToTheCameraFillsTheView) {
     s.color = Color(0.2f, 0.6f, 0.9f, 1);
     float h = 2 * std::tan(cam.fieldOfView * 0.017453292f * 0.5f) * 100;
     s.SetSize({cam.Aspect() * h, h});
-    Image img = Draw();
+    RgbaImage img = Draw();
     for (auto [x, y] : {std::pair{1, 1}, {kW - 2, kH - 2}, {kW / 2, kH / 2}, {1, kH - 2}})
         ExpectColorNear(img.At(x, y), Color(0.2f, 0.6f, 0.9f), 0.02f, std::to_string(x) + "," + std::to_string(y));
 }
@@ -246,7 +242,7 @@ TEST_F(Render, AParticleBurstDrawsCameraFacingBillboardsInItsColour) {
     ps.Play();
     ps.Simulate(0.05f);
     ASSERT_EQ(ps.ParticleCount(), 20);
-    Image img = Draw();
+    RgbaImage img = Draw();
     EXPECT_COLOR_NEAR(img.At(kW / 2, kH / 2), Color(1, 1, 0), 0.05f);
     EXPECT_COLOR_NEAR(img.At(2, 2), Color(0, 0, 0), 0.02f);
 }
@@ -261,15 +257,15 @@ TEST_F(Render, OverlayCamerasDrawOverTheirBaseAndDisabledCamerasDrawNothing) {
     MeshRenderer& q = Place(fixtures::FlatQuad(1, 1, Color(0, 0, 1, 1)), Mat("Unlit"));
     q.Owner().SetLayer(5);
 
-    Image alone = Draw(); // the overlay is in no stack yet
+    RgbaImage alone = Draw(); // the overlay is in no stack yet
     EXPECT_COLOR_NEAR(alone.At(kW / 2, kH / 2), Color(0, 1, 0), 0.02f);
     base.RenderData()->cameraStack = {Ref<Camera>(overlay)};
-    Image stacked = Draw();
+    RgbaImage stacked = Draw();
     EXPECT_COLOR_NEAR(stacked.At(kW / 2, kH / 2), Color(0, 0, 1), 0.02f);
     EXPECT_COLOR_NEAR(stacked.At(1, 1), Color(0, 1, 0), 0.02f); // the overlay keeps the base's pixels
 
     base.SetEnabled(false);
-    Image none = Draw();
+    RgbaImage none = Draw();
     EXPECT_COLOR_NEAR(none.At(kW / 2, kH / 2), Color(0, 0, 0), 0.02f);
 }
 
@@ -280,7 +276,7 @@ TEST_F(Render, FogFadesFarGeometryTowardTheFogColour) {
     RenderSettings::Get().fogColor = Color(1, 1, 1, 1);
     Place(fixtures::FlatQuad(2, 2, Color(1, 0, 0, 1)), Mat("Unlit"), {-1.2f, 0, 5}); // near: clear
     Place(fixtures::FlatQuad(60, 60, Color(1, 0, 0, 1)), Mat("Unlit"), {0, 0, 49});  // at the far end
-    Image img = Draw();
+    RgbaImage img = Draw();
     EXPECT_COLOR_NEAR(img.At(kW / 2 - 8, kH / 2), Color(1, 0, 0), 0.05f);
     EXPECT_COLOR_NEAR(img.At(kW / 2 + 20, kH / 2 + 30), Color(1, 1, 1), 0.1f);
 }
@@ -296,7 +292,7 @@ TEST_F(Render, The2DListDrawsQuadsAndFontCoverageInScreenPixelsOnTop) {
     list.AddQuad({0, 0}, {10, 10}, Color(1, 0, 0, 1));
     list.AddQuad({20, 20}, {40, 40}, Color(1, 1, 0, 1), atlas.get());
     list.AddQuad({0, 60}, {60, 100}, Color(0, 1, 0, 1), nullptr, {0, 0}, {1, 1}, {0, 60, 30, 100}); // clipped
-    Image img = Draw();
+    RgbaImage img = Draw();
     EXPECT_COLOR_NEAR(img.At(5, 5), Color(1, 0, 0), 0.02f);
     EXPECT_COLOR_NEAR(img.At(15, 5), Color(0, 0, 1), 0.02f);  // the 3D scene around it
     EXPECT_COLOR_NEAR(img.At(24, 30), Color(1, 1, 0), 0.05f); // covered glyph texels
@@ -312,7 +308,7 @@ TEST_F(Render, AttachedHeadlessRendererDrawsWorldFramesAndWritesAPng) {
     fixtures::ForwardCamera({0, 0, -5}, Color(1, 0, 0, 1));
     Draw2D::Current().AddQuad({0, 0}, {10, 10}, Color(0, 1, 0, 1)); // submitted during the frame
     World::Get().Tick(0.02);
-    Image img;
+    RgbaImage img;
     ASSERT_TRUE(backend->Capture(img));
     EXPECT_COLOR_NEAR(img.At(30, 50), Color(1, 0, 0), 0.02f);
     EXPECT_COLOR_NEAR(img.At(3, 3), Color(0, 1, 0), 0.02f);
@@ -320,7 +316,7 @@ TEST_F(Render, AttachedHeadlessRendererDrawsWorldFramesAndWritesAPng) {
     auto dir = std::filesystem::temp_directory_path() / ("posse_png_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / "shot.png").string();
-    ASSERT_TRUE(engine::render::WritePng(path, img));
+    ASSERT_TRUE(engine::WritePng(path, img));
     int w = 0, h = 0, n = 0;
     stbi_set_flip_vertically_on_load(0);
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);

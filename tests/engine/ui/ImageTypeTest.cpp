@@ -184,7 +184,7 @@ TEST(ImageType, IsReadByNameFromSceneData) {
 // canvas of scale 2: the corner is 20 screen pixels, so 25 px in from a corner is already blue
 // (stretched, the red border would reach 133 px in).
 TEST(ImageType, SlicedCornersScaleWithTheCanvasOnScreen) {
-    auto* renderer = render::HeadlessRenderer::Attach(440, 240);
+    auto* renderer = HeadlessRenderer::Attach(440, 240);
     if (!renderer) GTEST_SKIP() << "no EGL/GLES context on this machine";
     Screen::SetSize(440, 240);
     auto tex = std::make_shared<Texture>(30, 30);
@@ -203,7 +203,7 @@ TEST(ImageType, SlicedCornersScaleWithTheCanvasOnScreen) {
     image.SetType(ImageType::Sliced);
     Frame();
 
-    render::Image shot;
+    RgbaImage shot;
     ASSERT_TRUE(renderer->Capture(shot));
     auto red = [](Color c) { return c.r > 0.8f && c.b < 0.2f; };
     auto blue = [](Color c) { return c.b > 0.8f && c.r < 0.2f; };

@@ -142,12 +142,12 @@ TEST(DrawList, ARenderFrameSubmitsTheQuadsToThe2DList) {
     auto& canvas = MakeCanvas();
     MakeBox(canvas, "A", 0, 0, 10, 10);
     MakeBox(canvas, "B", 20, 0, 10, 10);
-    render::Draw2D::Current().Clear();
+    Draw2D::Current().Clear();
     // The render phase submits; the list is emptied once a frame is drawn, so read it inside.
     UiDrawList list;
     BuildUiDrawList(list);
     SubmitUiDrawList(list);
-    const auto& quads = render::Draw2D::Current().Quads();
+    const auto& quads = Draw2D::Current().Quads();
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_EQ(quads[1].corners[0], Vec2(20, 0));
     EXPECT_EQ(quads[1].corners[2], Vec2(30, 10));

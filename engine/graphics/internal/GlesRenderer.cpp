@@ -1,10 +1,12 @@
 // The OpenGL ES 3.0 renderer (see GpuRenderer.h for what it draws).
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/graphics/GpuRenderer.h"
+#include "engine/graphics/Draw2D.h"
 #include "engine/graphics/ParticleSystem.h"
-#include "engine/graphics/gles/Gl.h"
-#include "engine/graphics/gles/Shaders.h"
+#include "engine/graphics/internal/DrawList.h"
+#include "engine/graphics/internal/Gl.h"
+#include "engine/graphics/internal/GlesBackend.h"
+#include "engine/graphics/internal/Shaders.h"
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -12,10 +14,8 @@
 #include <cstring>
 #include <unordered_map>
 
-namespace engine::render {
+namespace engine::graphics::internal {
 namespace {
-
-using namespace shaders;
 
 struct QuadVertex {
     Vec3 position;
@@ -129,7 +129,7 @@ void SetBlend(BlendMode mode) {
     }
 }
 
-class GlesRenderer final : public Renderer {
+class GlesRenderer final : public GpuRenderer {
 public:
     explicit GlesRenderer(GlContext& ctx) : ctx_(ctx) {}
     ~GlesRenderer() override;
@@ -175,8 +175,8 @@ private:
 
 bool GlesRenderer::Init() {
     if (!ctx_.MakeCurrent()) return false;
-    meshProgram_ = gl::BuildProgram("Mesh", kMeshVertex, kMeshFragment);
-    quadProgram_ = gl::BuildProgram("Quad", kQuadVertex, kQuadFragment);
+    meshProgram_ = BuildProgram("Mesh", kMeshVertex, kMeshFragment);
+    quadProgram_ = BuildProgram("Quad", kQuadVertex, kQuadFragment);
     if (!meshProgram_ || !quadProgram_) return false;
     auto u = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     mu_ = {u(meshProgram_, "uViewProj"),   u(meshProgram_, "uBones"),   u(meshProgram_, "uMainTex"),
@@ -194,7 +194,7 @@ bool GlesRenderer::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     white_ = TextureName(Texture::White().get());
-    return gl::CheckError("Renderer::Init");
+    return CheckGlError("Renderer::Init");
 }
 
 GlesRenderer::~GlesRenderer() {
@@ -418,7 +418,7 @@ void GlesRenderer::DrawBatch(const MeshBatch& b) {
     auto perInstance = [&](int loc, int comps, size_t offset) {
         glEnableVertexAttribArray(loc);
         glVertexAttribPointer(loc, comps, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                              reinterpret_cast<const void*>(b.first * sizeof(InstanceData) + offset));
+                              BufferOffset(b.first * sizeof(InstanceData) + offset));
         glVertexAttribDivisor(loc, 1);
     };
     for (int c = 0; c < 4; ++c) perInstance(kModel + c, 4, offsetof(InstanceData, model) + c * sizeof(Vec4));
@@ -480,14 +480,12 @@ void GlesRenderer::FlushQuads() {
     glEnableVertexAttribArray(kPosition);
     glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
     glEnableVertexAttribArray(kUV0);
-    glVertexAttribPointer(kUV0, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, uv)));
+    glVertexAttribPointer(kUV0, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), BufferOffset(offsetof(QuadVertex, uv)));
     glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), BufferOffset(offsetof(QuadVertex, color)));
     glEnableVertexAttribArray(kQuadMode);
     glVertexAttribPointer(kQuadMode, 1, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, mode)));
+                          BufferOffset(offsetof(QuadVertex, mode)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -688,12 +686,12 @@ void GlesRenderer::Render(const Frame& frame) {
     if (frame.overlay2D) Draw2DList(*frame.overlay2D);
     glDepthMask(GL_TRUE);
     if (frame_ % 120 == 0) Collect();
-    gl::CheckError("Renderer::Render");
+    CheckGlError("Renderer::Render");
 }
 
 } // namespace
 
-std::unique_ptr<Renderer> Renderer::Create(GlContext& context) {
+std::unique_ptr<GpuRenderer> CreateGlesRenderer(GlContext& context) {
     auto r = std::make_unique<GlesRenderer>(context);
     if (!r->Init()) {
         Log::Error("Renderer: OpenGL ES 3.0 setup failed; nothing will be drawn");
@@ -702,4 +700,4 @@ std::unique_ptr<Renderer> Renderer::Create(GlContext& context) {
     return r;
 }
 
-} // namespace engine::render
+} // namespace engine::graphics::internal

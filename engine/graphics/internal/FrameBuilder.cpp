@@ -1,5 +1,8 @@
+// Builds the frame's draw list from the live cameras, renderers and particle systems.
+#include "engine/graphics/internal/DrawList.h"
+
 #include "engine/core/SceneObject.h"
-#include "engine/graphics/DrawList.h"
+#include "engine/graphics/Draw2D.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleSystem.h"
@@ -9,7 +12,7 @@
 
 #include <algorithm>
 
-namespace engine::render {
+namespace engine::graphics::internal {
 
 void Frame::Clear() {
     views.clear();
@@ -58,9 +61,9 @@ struct Frustum {
     Vec4 planes[6];
     explicit Frustum(const CameraView& v) {
         Mat4 m = glm::transpose(v.projection * v.view); // rows of the clip transform as columns
-        for (int i = 0; i < 3; ++i) {
-            planes[2 * i] = m[3] + m[i];
-            planes[2 * i + 1] = m[3] - m[i];
+        for (int i = 0; i < 3; ++i) {                   // left, bottom, near; then right, top, far
+            planes[i] = m[3] + m[i];
+            planes[i + 3] = m[3] - m[i];
         }
         for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-12f);
     }
@@ -261,4 +264,4 @@ void FrameBuilder::Build(Frame& out) {
     ++out.number;
 }
 
-} // namespace engine::render
+} // namespace engine::graphics::internal

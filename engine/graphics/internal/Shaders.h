@@ -1,7 +1,7 @@
 #pragma once
 // Shader sources of the renderer: the lit/unlit mesh program (GPU skinning from a bone texture)
 // and the quad program shared by sprites, particles, contact shadows and the 2D list.
-namespace engine::render::shaders {
+namespace engine::graphics::internal {
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
@@ -16,4 +16,4 @@ inline constexpr int kQuadMode = kUV2;
 /// Matrices per row of the bone texture (four RGBA32F texels each).
 inline constexpr int kBoneTextureWidth = 1024;
 
-} // namespace engine::render::shaders
+} // namespace engine::graphics::internal

@@ -1,6 +1,6 @@
-#include "engine/graphics/gles/Shaders.h"
+#include "engine/graphics/internal/Shaders.h"
 
-namespace engine::render::shaders {
+namespace engine::graphics::internal {
 
 const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
@@ -132,4 +132,4 @@ void main() {
 }
 )";
 
-} // namespace engine::render::shaders
+} // namespace engine::graphics::internal

@@ -1,5 +1,5 @@
 #pragma once
-// The draw list: what a renderer consumes each frame. Built from the scene by FrameBuilder.
+// The draw list: what a backend consumes each frame. Built from the scene by FrameBuilder.
 //
 // A Frame holds the camera views in drawing order: each enabled Base camera (by depth) followed by
 // the Overlay cameras of its stack. Each view names its drawables as ranges of the frame's
@@ -8,7 +8,6 @@
 // 2D list (user interface) draws after every view. Pointers stay valid until the frame is drawn.
 #include "engine/core/Math.h"
 #include "engine/graphics/Camera.h"
-#include "engine/graphics/Draw2D.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/SpriteRenderer.h"
@@ -18,15 +17,12 @@
 #include <vector>
 
 namespace engine {
+class Draw2D;
 class Renderer;
 class ParticleSystem;
 } // namespace engine
 
-namespace engine::render {
-
-/// Render-phase system orders: particles step first, then the UI submits, then the frame is built.
-inline constexpr int kSimulateParticlesOrder = -100;
-inline constexpr int kBuildFrameOrder = 1000;
+namespace engine::graphics::internal {
 
 struct Range {
     uint32_t begin = 0, count = 0;
@@ -122,4 +118,4 @@ private:
     std::vector<int> boneOffsets_; // per active renderer
 };
 
-} // namespace engine::render
+} // namespace engine::graphics::internal

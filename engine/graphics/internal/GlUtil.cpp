@@ -1,10 +1,20 @@
 #include "engine/core/Log.h"
-#include "engine/graphics/gles/Gl.h"
+#include "engine/graphics/internal/Gl.h"
 
 #include <vector>
 
-namespace engine::render::gl {
+namespace engine::graphics::internal {
 namespace {
+/// The driver's message about a shader or a program.
+std::string InfoLog(GLuint object, void (*getiv)(GLuint, GLenum, GLint*),
+                    void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*)) {
+    GLint len = 0;
+    getiv(object, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(std::max(len, 1));
+    getLog(object, len, nullptr, log.data());
+    return log.data();
+}
+
 GLuint Compile(const char* name, GLenum type, const std::string& src) {
     GLuint s = glCreateShader(type);
     const char* text = src.c_str();
@@ -13,12 +23,8 @@ GLuint Compile(const char* name, GLenum type, const std::string& src) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(std::max(len, 1));
-        glGetShaderInfoLog(s, len, nullptr, log.data());
         Log::Error("Shader '{}' ({}) does not compile: {}", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                   log.data());
+                   InfoLog(s, glGetShaderiv, glGetShaderInfoLog));
         glDeleteShader(s);
         return 0;
     }
@@ -43,18 +49,14 @@ GLuint BuildProgram(const char* name, const std::string& vertex, const std::stri
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(std::max(len, 1));
-        glGetProgramInfoLog(p, len, nullptr, log.data());
-        Log::Error("Shader '{}' does not link: {}", name, log.data());
+        Log::Error("Shader '{}' does not link: {}", name, InfoLog(p, glGetProgramiv, glGetProgramInfoLog));
         glDeleteProgram(p);
         return 0;
     }
     return p;
 }
 
-bool CheckError(const char* where) {
+bool CheckGlError(const char* where) {
     GLenum e = glGetError();
     if (e == GL_NO_ERROR) return true;
     Log::Error("GL error 0x{:x} in {}", static_cast<unsigned>(e), where);
@@ -63,4 +65,4 @@ bool CheckError(const char* where) {
     return false;
 }
 
-} // namespace engine::render::gl
+} // namespace engine::graphics::internal

@@ -1,27 +1,33 @@
-// Image read-back helpers, PNG writing and the process-wide offscreen renderer.
+// Image read-back, PNG writing and the headless renderer.
 #include "engine/graphics/Offscreen.h"
+
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/graphics/GpuRenderer.h"
-#include "engine/graphics/Screen.h"
-#include "engine/graphics/gles/Gl.h"
+#include "engine/graphics/internal/DrawList.h"
+#include "engine/graphics/internal/Gl.h"
+#include "engine/graphics/internal/GlesBackend.h"
 
 #include <stb_image_write.h>
 
-namespace engine::render {
+namespace engine {
 
-Color Image::At(int x, int y) const {
+Color RgbaImage::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color::Clear();
     size_t i = (static_cast<size_t>(y) * width + x) * 4;
     return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
 }
 
-bool RenderToImage(Renderer& renderer, HeadlessContext& ctx, const Frame& frame, Image& out) {
+std::unique_ptr<HeadlessContext> HeadlessContext::Create(int width, int height) {
+    return graphics::internal::CreateEglContext(width, height);
+}
+
+bool RenderToImage(GpuRenderer& renderer, HeadlessContext& ctx, const graphics::internal::Frame& frame,
+                   RgbaImage& out) {
     renderer.Render(frame);
     return ctx.ReadPixels(out);
 }
 
-bool WritePng(const std::string& path, const Image& image) {
+bool WritePng(const std::string& path, const RgbaImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
         Log::Error("PNG '{}': the image is empty", path);
@@ -41,7 +47,7 @@ std::unique_ptr<HeadlessRenderer> HeadlessRenderer::Create(int width, int height
     std::unique_ptr<HeadlessRenderer> r(new HeadlessRenderer());
     r->ctx_ = HeadlessContext::Create(width, height);
     if (!r->ctx_) return nullptr;
-    r->renderer_ = Renderer::Create(*r->ctx_);
+    r->renderer_ = GpuRenderer::Create(*r->ctx_);
     if (!r->renderer_) return nullptr;
     return r;
 }
@@ -59,7 +65,7 @@ HeadlessRenderer::~HeadlessRenderer() {
     renderer_.reset();
 }
 
-void HeadlessRenderer::Render(const Frame& frame) {
+void HeadlessRenderer::Render(const graphics::internal::Frame& frame) {
     if (frame.width > 0 && frame.height > 0 && (frame.width != ctx_->Width() || frame.height != ctx_->Height()))
         ctx_->Resize(frame.width, frame.height);
     renderer_->Render(frame);
@@ -69,40 +75,4 @@ void HeadlessRenderer::Render(const Frame& frame) {
     glFinish();
 }
 
-namespace {
-struct Offscreen {
-    std::unique_ptr<HeadlessContext> ctx;
-    std::unique_ptr<Renderer> renderer;
-    FrameBuilder builder;
-    Frame frame;
-    bool failed = false;
-};
-Offscreen& O() {
-    static Offscreen o;
-    return o;
-}
-// Scene data the frame points at is reset between tests; the GL objects may stay.
-const bool g_reset = ResetRegistry::Add([] { O().frame.Clear(); });
-} // namespace
-
-bool RenderWorldOffscreen(Image& out) {
-    Offscreen& o = O();
-    if (o.failed) return false;
-    const int w = Screen::Width(), h = Screen::Height();
-    if (!o.ctx) {
-        o.ctx = HeadlessContext::Create(w, h);
-        if (o.ctx) o.renderer = Renderer::Create(*o.ctx);
-        if (!o.ctx || !o.renderer) {
-            o.failed = true;
-            return false;
-        }
-    } else if (o.ctx->Width() != w || o.ctx->Height() != h) {
-        if (!o.ctx->Resize(w, h)) return false;
-    }
-    o.builder.Build(o.frame);
-    bool ok = RenderToImage(*o.renderer, *o.ctx, o.frame, out);
-    o.frame.Clear();
-    return ok;
-}
-
-} // namespace engine::render
+} // namespace engine
