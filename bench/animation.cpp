@@ -1,11 +1,12 @@
 // 300 animated characters, each with three layers (locomotion blend tree, left and right hand
-// attacks with Shoot events; foot events while walking), per fixed step; and heap allocations per
-// step once warm (expected: zero).
+// attacks with Shoot events; foot events while walking), per fixed step (wall time), with 1, 2 and
+// 4 job workers evaluating the poses; and heap allocations per step once warm (expected: zero).
 #include "AllocCounter.h"
 
 #include "../tests/fixtures/animation/Humanoid.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Core.h"
+#include "engine/core/Jobs.h"
 #include "engine/scene/Content.h"
 
 #include <benchmark/benchmark.h>
@@ -74,6 +75,7 @@ std::vector<Gunman*> Populate(int count) {
 } // namespace
 
 static void BM_AnimatorsPerFixedStep(benchmark::State& state) {
+    Jobs::SetWorkerCount(static_cast<int>(state.range(1)));
     auto gunmen = Populate(static_cast<int>(state.range(0)));
     long long allocs = 0, steps = 0, eventsBefore = 0;
     for (Gunman* g : gunmen) eventsBefore += g->events;
@@ -88,9 +90,15 @@ static void BM_AnimatorsPerFixedStep(benchmark::State& state) {
     state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(steps);
     state.counters["events_per_step"] = static_cast<double>(events) / static_cast<double>(steps);
     state.counters["animators"] = static_cast<double>(state.range(0));
+    state.counters["workers"] = Jobs::WorkerCount();
     state.SetItemsProcessed(state.iterations() * state.range(0));
     World::Get().Reset();
+    Jobs::SetWorkerCount(0);
 }
-BENCHMARK(BM_AnimatorsPerFixedStep)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimatorsPerFixedStep)
+    ->ArgsProduct({{300}, {1, 2, 4}})
+    ->ArgNames({"animators", "workers"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -107,7 +107,7 @@ void AnimatorRuntime::CallRootMotionHooks() {
 void AnimatorRuntime::EvaluatePose() {
     for (size_t i = 0; i < layers.size(); ++i) {
         const LayerRuntime& L = layers[i];
-        float w = i == 0 ? 1.0f : L.weight;
+        float w = i == 0 ? 1.0f : L.poseWeight;
         if ((i > 0 && w <= 0) || !L.current.Active()) continue;
         bool additive = c->layers[i].blending == LayerBlending::Additive;
         layerPose.Clear();

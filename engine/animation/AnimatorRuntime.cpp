@@ -41,6 +41,7 @@ void AnimatorRuntime::Init() {
     params.clear();
     layers.clear();
     hooks.clear();
+    hasHooks = false;
     bound = false;
     if (!c) return;
     params.resize(c->parameters.size());
@@ -58,9 +59,13 @@ void AnimatorRuntime::Init() {
     }
     scratchWeights.assign(static_cast<size_t>(c->maxLeaves), 0.0f);
     hooks.resize(c->states.size());
+    hasHooks = false;
     for (size_t s = 0; s < c->states.size(); ++s)
         for (const std::string& name : c->states[s].hooks)
-            if (auto h = StateHookRegistry::Create(name)) hooks[s].push_back(std::move(h));
+            if (auto h = StateHookRegistry::Create(name)) {
+                hooks[s].push_back(std::move(h));
+                hasHooks = true;
+            }
 }
 
 void AnimatorRuntime::Bind() {
@@ -100,8 +105,15 @@ void AnimatorRuntime::Bind() {
 }
 
 void AnimatorRuntime::Step(float dt) {
-    if (!Ensure()) return;
+    if (!BeginStep(dt)) return;
+    EvaluatePose();
+    EndStep();
+}
+
+bool AnimatorRuntime::BeginStep(float dt) {
+    if (!Ensure()) return false;
     if (!bound) Bind();
+    // Until EndStep: a controller set meanwhile waits for the next step (Ensure).
     stepping = true;
     events.clear();
     rootPosition = Vec3(0);
@@ -109,14 +121,21 @@ void AnimatorRuntime::Step(float dt) {
     rootWeight = gravitySum = 0;
     for (size_t i = 0; i < layers.size(); ++i) ApplyRequest(static_cast<int>(i));
     for (size_t i = 0; i < layers.size(); ++i) AdvanceLayer(static_cast<int>(i), dt);
-    EvaluatePose();
-    WritePose();
-    FinishRootMotion();
-    DispatchEvents();
-    // A handler may have disabled the animator: the rest of the step is skipped then.
+    for (LayerRuntime& L : layers) L.poseWeight = L.weight;
+    return true;
+}
+
+void AnimatorRuntime::EndStep() {
+    // A hook or handler may have disabled the animator since its state machine ran: then it leaves
+    // its object alone for the rest of the step.
     if (owner.IsActiveAndEnabled()) {
-        if (owner.applyRootMotion) CallRootMotionHooks();
-        IKPass();
+        WritePose();
+        FinishRootMotion();
+        DispatchEvents();
+        if (owner.IsActiveAndEnabled()) {
+            if (owner.applyRootMotion) CallRootMotionHooks();
+            IKPass();
+        }
     }
     stepping = false;
 }

@@ -42,6 +42,7 @@ struct LayerRuntime {
     bool fading = false;
     float fadeElapsed = 0, fadeDuration = 0; ///< seconds
     float weight = 1;
+    float poseWeight = 1; ///< `weight` when this step's state machine ran: the one its pose uses
     StateRequest pending;
     /// Share of the destination, 0 to 1; within a rounding error of the end counts as the end, so
     /// a fade of n steps ends in exactly n steps.
@@ -103,6 +104,7 @@ struct AnimatorRuntime {
     std::vector<ParameterValue> params;
     std::vector<LayerRuntime> layers;
     std::vector<std::vector<std::unique_ptr<StateHook>>> hooks; ///< per state
+    bool hasHooks = false; ///< some state has a hook: the state machine calls game code
     std::vector<float> scratchWeights;
     bool stepping = false;
 
@@ -155,7 +157,15 @@ struct AnimatorRuntime {
     bool Ensure();
     void Init();
     void Bind();
+    /// One whole evaluation: BeginStep, EvaluatePose, EndStep.
     void Step(float dt);
+    /// The state machine's part of a step (requests, state hooks, fades, transitions, events queued,
+    /// root motion summed). False when there is nothing to evaluate (no controller).
+    bool BeginStep(float dt);
+    /// The rest of the step after EvaluatePose: the pose written, events, root motion and IK.
+    void EndStep();
+    /// Every live animator's step (the animation system, see AnimatorSystem.cpp).
+    static void StepAll(float dt);
 
     // State machine (AnimatorRuntime.cpp).
     void ApplyRequest(int layer);
@@ -178,6 +188,8 @@ struct AnimatorRuntime {
 
     // Pose (AnimatorPose.cpp).
     void AccumulateRoot(const Playback& pb, float share);
+    /// Samples and blends this step's pose into `result`; it reads only this runtime, its
+    /// controller and its clips, so poses of different animators may be evaluated at once.
     void EvaluatePose();
     void Sample(const Playback& pb, float weight, bool additive);
     void Compose(int layer, float weight);
