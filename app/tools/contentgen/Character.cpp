@@ -123,14 +123,17 @@ void WriteCharacterMaterials() {
     MaterialSpec c;
     c.shader = "Character";
     c.specColor = vec4(0.25f, 0.25f, 0.25f, 0.35f);
+    c.cullBack = true;
     WriteMaterial("CharacterBody", vec4(1), c); // multiplied by the recoloured vertex colours
     WriteMaterial("CharacterBodyPlayer", Hex("#2f6bff"), c);
     WriteMaterial("CharacterBodyEnemy", Hex("#f0413c"), c);
     WriteMaterial("CharacterBodyNeutral", Hex("#9b9ea6"), c);
     WriteMaterial("CharacterSkin", Hex("#ffc9a0"), c);
+    c.cullBack = false; // the hair and details are open shells, seen from inside at times
     WriteMaterial("CharacterDetail", Hex("#3b3046"), c);
     MaterialSpec w;
     w.specColor = vec4(0.7f, 0.7f, 0.75f, 0.85f);
+    w.cullBack = true;
     WriteMaterial("Weapon", vec4(1), w);
 }
 

@@ -48,6 +48,7 @@ std::string WriteMaterial(const std::string& name, vec4 baseColor, const Materia
     j["shader"] = spec.shader;
     j["blend"] = spec.blend;
     j["renderQueue"] = spec.renderQueue;
+    if (spec.cullBack) j["cull"] = "Back";
     j["colors"] = {{"_BaseColor", J(baseColor)}, {"_SpecColor", J(spec.specColor)}};
     if (spec.emission != vec4(0, 0, 0, 1)) j["colors"]["_EmissionColor"] = J(spec.emission);
     j["floats"] = {{"_Smoothness", R(spec.smoothness)}};

@@ -46,7 +46,8 @@ struct MaterialSpec {
     vec4 specColor{0.2f, 0.2f, 0.2f, 0.3f};
     float smoothness = 0.3f;
     vec4 emission{0, 0, 0, 1};
-    std::string texture; ///< content path of _MainTex, empty: none
+    std::string texture;   ///< content path of _MainTex, empty: none
+    bool cullBack = false; ///< closed, outward-wound meshes only: faces turned away are not drawn
 };
 /// Writes "materials/<name>.material.json" and returns its content path.
 std::string WriteMaterial(const std::string& name, vec4 baseColor, const MaterialSpec& spec = {});

@@ -252,18 +252,23 @@ void Ground() {
 }
 
 void Materials() {
+    // Level pieces include open shapes (signs, arches) seen from both sides: drawn two-sided.
     WriteMaterial("Level", vec4(1)); // for vertex-coloured level pieces
-    WriteMaterial("Grass", Hex("#93dd7f"));
-    WriteMaterial("BlockPink", Hex("#ff8fb1"));
-    WriteMaterial("BlockYellow", Hex("#ffd35c"));
-    WriteMaterial("BlockMint", Hex("#7fdcb4"));
-    WriteMaterial("BlockBlue", Hex("#6fb8ff"));
-    WriteMaterial("BlockOrange", Hex("#ffa95c"));
-    WriteMaterial("BlockWhite", Hex("#f4f6fb"));
+    MaterialSpec closed;             // boxes and cylinders: their back faces are never seen
+    closed.cullBack = true;
+    WriteMaterial("Grass", Hex("#93dd7f"), closed);
+    WriteMaterial("BlockPink", Hex("#ff8fb1"), closed);
+    WriteMaterial("BlockYellow", Hex("#ffd35c"), closed);
+    WriteMaterial("BlockMint", Hex("#7fdcb4"), closed);
+    WriteMaterial("BlockBlue", Hex("#6fb8ff"), closed);
+    WriteMaterial("BlockOrange", Hex("#ffa95c"), closed);
+    WriteMaterial("BlockWhite", Hex("#f4f6fb"), closed);
     MaterialSpec unlit;
     unlit.shader = "Unlit";
-    WriteMaterial("Bullet", Hex("#ffe066"), unlit);
-    WriteMaterial("EnemyBullet", Hex("#ff5a4f"), unlit);
+    MaterialSpec bullet = unlit;
+    bullet.cullBack = true;
+    WriteMaterial("Bullet", Hex("#ffe066"), bullet);
+    WriteMaterial("EnemyBullet", Hex("#ff5a4f"), bullet);
     MaterialSpec marker = unlit;
     marker.blend = "Alpha";
     marker.renderQueue = 10;
