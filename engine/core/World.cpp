@@ -134,6 +134,7 @@ void World::NotifyEnable(Component& c) {
     if (!c.created_) {
         c.created_ = true;
         components_.push_back(&c);
+        for (auto& list : hookUsers_) list.push_back(&c); // until its first call shows otherwise
         Guarded(&c, "OnCreate", [&] { c.OnCreate(); });
         if (!o.activeInHierarchy_ || c.pendingDestroy_) return; // OnCreate may deactivate
     }
@@ -299,6 +300,7 @@ void World::FlushDestroyed() {
         if (componentsDirty_) {
             auto gone = [](Component* c) { return c->pendingDestroy_; };
             components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+            for (auto& list : hookUsers_) list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
             startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), gone), startQueue_.end());
             componentsDirty_ = false;
         }
@@ -341,13 +343,21 @@ void World::UnloadScene(Scene& scene) {
 // ---- the frame ----
 
 template <class F> void World::ForEachRunning(const char* hook, uint8_t unusedBit, F&& f) {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+    // The hook's list holds the components not yet seen to leave it unused, in creation order.
+    std::vector<Component*>& users = hookUsers_[HookIndex(unusedBit)];
+    const size_t n = users.size(); // components made by the calls wait for the next pass
+    bool dropped = false;
+    for (size_t i = 0; i < n && i < users.size(); ++i) { // (a scene unloaded by a hook shortens it)
+        Component* c = users[i];
         if ((c->unusedHooks_ & unusedBit) || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_ ||
             c->IsDestroyedHandle())
             continue;
         Guarded(c, hook, [&] { f(*c); });
+        dropped = dropped || (c->unusedHooks_ & unusedBit);
+    }
+    if (dropped) {
+        auto unused = [unusedBit](Component* c) { return (c->unusedHooks_ & unusedBit) != 0; };
+        users.erase(std::remove_if(users.begin(), users.end(), unused), users.end());
     }
 }
 
@@ -410,6 +420,7 @@ void World::Reset() {
     resetting_ = true;
     DropAllRoutines();
     components_.clear();
+    for (auto& list : hookUsers_) list.clear();
     startQueue_.clear();
     destroyObjects_.clear();
     destroyComponents_.clear();

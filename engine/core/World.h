@@ -128,6 +128,13 @@ private:
     int nextSceneHandle_ = 1;
     std::vector<std::unique_ptr<SceneObject>> objects_; // every object, live or dormant
     std::vector<Component*> components_;                // live components, creation order
+    // Per step hook (fixed step, frame, late frame): the live components that may use it, in
+    // creation order; one that turns out not to is dropped after the pass that called it.
+    static constexpr int kStepHooks = 3;
+    static constexpr size_t HookIndex(uint8_t unusedBit) {
+        return unusedBit == Component::kFixedStepHook ? 0 : unusedBit == Component::kFrameHook ? 1 : 2;
+    }
+    std::vector<Component*> hookUsers_[kStepHooks];
     std::vector<Component*> startQueue_;
     std::vector<SceneObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;

@@ -196,6 +196,32 @@ TEST_F(Lifecycle, CallOrderWithinAPhaseIsCreationOrder) {
     EXPECT_EQ(Take(), (V{"b.OnStart", "a.OnStart", "b.OnFrame", "a.OnFrame", "b.OnLateFrame", "a.OnLateFrame"}));
 }
 
+namespace {
+// Uses the frame hook only: the fixed-step and late-frame passes drop it after its first call.
+struct FrameOnly : Component {
+    void OnFrame() override { test::Journal().push_back("f.OnFrame"); }
+};
+} // namespace
+
+TEST_F(Lifecycle, StepHooksKeepCreationOrderWhileNonUsersAndDestroyedOnesDropOut) {
+    auto& o = SceneObject::Create("A");
+    auto& a = AddRecorder(o, "a");
+    o.AddComponent<FrameOnly>();
+    AddRecorder(o, "b");
+    Take();
+    World::Get().Tick(0.02);
+    EXPECT_EQ(Take(), (V{"a.OnStart", "b.OnStart", "a.OnFixedStep", "b.OnFixedStep", "a.OnFrame", "f.OnFrame",
+                         "b.OnFrame", "a.OnLateFrame", "b.OnLateFrame"}));
+    World::Get().Destroy(a);
+    World::Get().Tick(0.02); // a still runs in the frame it is destroyed in
+    Take();
+    AddRecorder(o, "c");
+    Take();
+    World::Get().Tick(0.02);
+    EXPECT_EQ(Take(), (V{"c.OnStart", "b.OnFixedStep", "c.OnFixedStep", "f.OnFrame", "b.OnFrame", "c.OnFrame",
+                         "b.OnLateFrame", "c.OnLateFrame"}));
+}
+
 TEST_F(Lifecycle, UnloadingASceneDisablesAndDestroysEverythingInIt) {
     Scene& s = World::Get().CreateScene("Level");
     World::Get().SetActiveScene(&s);
