@@ -93,7 +93,8 @@ public:
     template <class T> void operator()(const char* name, T& value);
 };
 
-namespace detail {
+// What the template below needs to sort field types; internal to the engine.
+namespace core::internal {
 template <class T>
 concept HasFields = requires(T& t, FieldVisitor& v) {
     t.Fields(v);
@@ -112,7 +113,7 @@ template <class V> struct VectorAccess final : ListAccess {
     void Resize(size_t n) override { vec.resize(n); }
     void VisitElement(FieldVisitor& v, size_t i) override;
 };
-} // namespace detail
+} // namespace core::internal
 
 template <class T> void FieldVisitor::operator()(const char* name, T& value) {
     if constexpr (std::is_same_v<T, bool>) {
@@ -149,28 +150,28 @@ template <class T> void FieldVisitor::operator()(const char* name, T& value) {
         Mask(name, value.value);
     } else if constexpr (std::is_same_v<T, Quat>) {
         Rotation(name, value);
-    } else if constexpr (detail::IsRef<T>::value) {
+    } else if constexpr (core::internal::IsRef<T>::value) {
         value.SetFieldName(name);
-        Reference(name, value, RefBinder<typename detail::IsRef<T>::type>::Get());
-    } else if constexpr (detail::IsShared<T>::value) {
-        using A = typename detail::IsShared<T>::type;
+        Reference(name, value, RefBinder<typename core::internal::IsRef<T>::type>::Get());
+    } else if constexpr (core::internal::IsShared<T>::value) {
+        using A = typename core::internal::IsShared<T>::type;
         AssetSlot slot{typeid(A), [](void* f) -> std::shared_ptr<void> { return *static_cast<std::shared_ptr<A>*>(f); },
                        [](void* f, std::shared_ptr<void> v) {
                            *static_cast<std::shared_ptr<A>*>(f) = std::static_pointer_cast<A>(v);
                        },
                        &value};
         Asset(name, slot);
-    } else if constexpr (detail::IsVector<T>::value) {
-        detail::VectorAccess<T> access(value);
+    } else if constexpr (core::internal::IsVector<T>::value) {
+        core::internal::VectorAccess<T> access(value);
         List(name, access);
-    } else if constexpr (detail::HasFields<T>) {
+    } else if constexpr (core::internal::HasFields<T>) {
         Struct(name, &value, [](void* o, FieldVisitor& v) { static_cast<T*>(o)->Fields(v); });
     } else {
         static_assert(sizeof(T) == 0, "unsupported serialized field type");
     }
 }
 
-template <class V> void detail::VectorAccess<V>::VisitElement(FieldVisitor& v, size_t i) {
+template <class V> void core::internal::VectorAccess<V>::VisitElement(FieldVisitor& v, size_t i) {
     if constexpr (std::is_same_v<typename V::value_type, bool>) {
         bool b = vec[i];
         v("", b);

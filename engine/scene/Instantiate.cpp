@@ -38,8 +38,8 @@ Object* InstantiateObject(const Object& original, Transform* parent, const std::
     return it->second->IsDestroyedHandle() ? nullptr : it->second;
 }
 
-Object* detail::InstantiateRef(const RefBase& original, const char* typeName, Transform* parent,
-                               const std::optional<InstantiatePose>& pose) {
+Object* scene::internal::InstantiateRef(const RefBase& original, const char* typeName, Transform* parent,
+                                        const std::optional<InstantiatePose>& pose) {
     Object* target = original.Target();
     if (!target) {
         Log::Error("Instantiate: the {} reference{}{} is not set or its object was destroyed", typeName,

@@ -46,20 +46,22 @@ requires std::derived_from<T, Component> T* Instantiate(const T& original, const
     return dynamic_cast<T*>(InstantiateObject(original, parent, InstantiatePose{position, rotation}));
 }
 
-namespace detail {
+// What the templates below call; internal to the engine.
+namespace scene::internal {
 Object* InstantiateRef(const RefBase& original, const char* typeName, Transform* parent,
                        const std::optional<InstantiatePose>& pose);
 template <class T> Ref<T> CastCopy(Object* copy) { return Ref<T>(copy ? dynamic_cast<T*>(copy) : nullptr); }
-} // namespace detail
+} // namespace scene::internal
 
 /// Copies the target of a handle (a template field, usually); an empty handle logs an error.
 template <class T> Ref<T> Instantiate(const Ref<T>& original, Transform* parent = nullptr) {
-    return detail::CastCopy<T>(detail::InstantiateRef(original, RefTypeName<T>(), parent, std::nullopt));
+    return scene::internal::CastCopy<T>(
+        scene::internal::InstantiateRef(original, RefTypeName<T>(), parent, std::nullopt));
 }
 template <class T>
 Ref<T> Instantiate(const Ref<T>& original, const Vec3& position, const Quat& rotation, Transform* parent = nullptr) {
-    return detail::CastCopy<T>(
-        detail::InstantiateRef(original, RefTypeName<T>(), parent, InstantiatePose{position, rotation}));
+    return scene::internal::CastCopy<T>(
+        scene::internal::InstantiateRef(original, RefTypeName<T>(), parent, InstantiatePose{position, rotation}));
 }
 
 } // namespace engine
