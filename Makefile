@@ -3,7 +3,7 @@ PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 
-.PHONY: setup configure build play headless test bench asan clean web serve-web test-web
+.PHONY: setup configure build play headless test bench asan tsan clean web serve-web test-web
 
 setup:
 	@bash scripts/setup
@@ -45,6 +45,9 @@ test-web: web
 
 asan:
 	@$(MAKE) test PRESET=asan
+
+tsan:
+	@$(MAKE) test PRESET=tsan
 
 clean:
 	@rm -rf build

@@ -1,7 +1,8 @@
 // The crowd in a fight: N members from the shipped templates walking forward on a navmesh ground
 // into a field of enemies (the shipped melee and ranged templates, every fourth ranged) with
 // their real components, animators, agents and weapons; the crowd aims and shoots by itself.
-// Microseconds (thread CPU time) and heap allocations per fixed step once warm. The first
+// Microseconds (thread CPU time of the stepping thread, and wall time) and heap allocations per
+// fixed step once warm; POSSE_WORKERS sets the job workers (see engine/core/Jobs.h). The first
 // benchmark's bullets are the ones the crowd's weapons fire on their own; the second keeps a set
 // number in flight besides (player bullets topped up every step, every ranged enemy firing
 // whenever it has an idle bullet), at 1x, 2x and 4x a quarter of the full load of 500 members,
@@ -12,11 +13,13 @@
 #include "Runtime/CharacterSystem/Enemy.h"
 #include "Runtime/WeaponSystem/DualWeapon.h"
 #include "Runtime/WeaponSystem/EnemyWeapon.h"
+#include "engine/core/Jobs.h"
 #include "engine/scene/Content.h"
 #include "engine/services/VirtualAxes.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -93,18 +96,22 @@ void RunFight(benchmark::State& state, int members, int enemies, int bullets) {
     for (auto* b : Live<Ostrane::Runtime::WeaponSystem::Bullet>()) flying += !b->isInPool();
     for (auto* b : Live<Ostrane::Runtime::WeaponSystem::EnemyBullet>()) flying += !b->isInPool();
     long long allocs = 0, steps = 0;
-    double seconds = 0;
+    double seconds = 0, wall = 0;
     for (auto _ : state) {
         long long before = bench::Allocations();
         double t0 = ThreadSeconds();
+        auto w0 = std::chrono::steady_clock::now();
         feed.Step();
         World::Get().Tick(dt); // one fixed step (no renderer attached)
         seconds += ThreadSeconds() - t0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
         allocs += bench::Allocations() - before;
         ++steps;
     }
     state.counters["bullets_in_flight"] = flying;
     state.counters["us_per_step_cpu"] = seconds * 1e6 / static_cast<double>(steps);
+    state.counters["us_per_step_wall"] = wall * 1e6 / static_cast<double>(steps);
+    state.counters["workers"] = Jobs::WorkerCount();
     state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(steps);
     VirtualAxes::Unregister("Vertical");
     scene.reset();
