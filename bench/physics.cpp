@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
+#include <cstdio>
 
 using namespace engine;
 
@@ -123,7 +125,28 @@ static void BM_ControllersMovingPerStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ControllersMovingPerStep)->Unit(benchmark::kMicrosecond);
 
+namespace {
+// A zone's script: counts what it hears, so the pairs can be checked against other ways of finding them.
+struct ZoneCounter : Component {
+    static inline long long stays = 0;
+    static inline uint64_t digest = 0; // of every event in order: the same pairs, the same order
+    uint64_t self = 0;
+    void OnStart() override { self = Owner().GetComponent<Collider>()->CreationOrder(); }
+    void Note(uint64_t kind, const Collider& other) {
+        digest = (digest ^ (kind << 60 ^ self << 24 ^ other.CreationOrder())) * 0x100000001B3ull;
+    }
+    void OnTriggerEnter(Collider& other) override { Note(1, other); }
+    void OnTriggerStay(Collider& other) override {
+        ++stays;
+        Note(2, other);
+    }
+    void OnTriggerExit(Collider& other) override { Note(3, other); }
+};
+bool g_digestShown = false;
+} // namespace
+
 // A whole frame with one fixed step: 200 falling bodies on the floor, 50 trigger zones, sync.
+// bullet_step_us is the time inside Bullet's own step (the dynamics); engine_share_us the rest.
 static void BM_StepWithBodiesAndTriggers(benchmark::State& state) {
     Level(300);
     for (int i = 0; i < 200; ++i) {
@@ -138,16 +161,35 @@ static void BM_StepWithBodiesAndTriggers(benchmark::State& state) {
         auto& s = z.AddComponent<SphereCollider>();
         s.SetRadius(3);
         s.SetTrigger(true);
+        z.AddComponent<ZoneCounter>();
     }
+    ZoneCounter::digest = 0;
     for (int i = 0; i < 300; ++i) World::Get().Tick(0.02); // settle, so the pair caches are warm
+    uint64_t settledDigest = ZoneCounter::digest;
     long long allocs = 0, steps = 0;
+    ZoneCounter::stays = 0;
+    double bullet = 0, total = 0;
     for (auto _ : state) {
         long long before = AllAllocations();
+        double bullet0 = physics::internal::PhysicsWorld::BulletStepSeconds();
+        auto t0 = std::chrono::steady_clock::now();
         World::Get().Tick(0.02);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        bullet += physics::internal::PhysicsWorld::BulletStepSeconds() - bullet0;
         allocs += AllAllocations() - before;
         ++steps;
     }
     Report(state, allocs, steps, 1);
+    auto perStep = [&](double v) { return v / static_cast<double>(steps); };
+    state.counters["bullet_step_us"] = perStep(bullet) * 1e6;
+    state.counters["engine_share_us"] = perStep(total - bullet) * 1e6;
+    state.counters["stays_per_step"] = perStep(static_cast<double>(ZoneCounter::stays));
+    // The events of a fixed number of steps, from a fresh scene: equal in every build that finds the same pairs.
+    if (!g_digestShown) {
+        g_digestShown = true;
+        std::printf("trigger events digest over 300 settling steps: %016llx\n",
+                    static_cast<unsigned long long>(settledDigest));
+    }
     World::Get().Reset();
 }
 BENCHMARK(BM_StepWithBodiesAndTriggers)->Unit(benchmark::kMicrosecond);

@@ -63,14 +63,19 @@ public:
     virtual void OnLateFrame() { unusedHooks_ |= kLateFrameHook; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
-    virtual void OnTriggerExit(Collider&) {}
+    // The trigger hooks' defaults note the same, so the physics world calls only the types that use them.
+    virtual void OnTriggerEnter(Collider&) { unusedHooks_ |= kTriggerEnterHook; }
+    virtual void OnTriggerStay(Collider&) { unusedHooks_ |= kTriggerStayHook; }
+    virtual void OnTriggerExit(Collider&) { unusedHooks_ |= kTriggerExitHook; }
     virtual void OnRootMotion() {}
     virtual void OnIKPass(int /*layer*/) {}
 
     /// Destroyed in this frame: still working until the frame ends.
     bool PendingDestroy() const { return pendingDestroy_; }
+
+    static constexpr uint8_t kTriggerEnterHook = 8, kTriggerStayHook = 16, kTriggerExitHook = 32;
+    /// The type does not override that trigger hook (its default has run once).
+    bool SkipsTriggerHook(uint8_t hook) const { return (unusedHooks_ & hook) != 0; }
 
 private:
     friend class SceneObject;

@@ -45,6 +45,7 @@ void PhysicsWorld::Remove(Collider& c) {
         p->body = nullptr;
     }
     Unfollow(*p);
+    Untouch(*p);
     std::erase(proxies_, p);
     std::erase(triggers_, p);
     std::erase(reshape_, p);
@@ -131,8 +132,48 @@ void PhysicsWorld::UpdatePose(ColliderProxy& p) {
     }
 }
 
+void PhysicsWorld::Touch(ColliderProxy& p) {
+    if (p.touched >= 0) return;
+    p.touched = static_cast<int>(touched_.size());
+    touched_.push_back(&p);
+}
+
+void PhysicsWorld::Untouch(ColliderProxy& p) {
+    if (p.touched < 0) return;
+    touched_[p.touched] = touched_.back();
+    touched_[p.touched]->touched = p.touched;
+    touched_.pop_back();
+    p.touched = -1;
+}
+
+// The leaf holds fat bounds: a collider that stays inside them (a body settling or jittering on
+// the ground, a door swinging a little) costs the tree nothing. Queries check the tight bounds,
+// so they meet the same candidates.
+static void PlaceLeaf(btDbvt& tree, btDbvtNode*& leaf, ColliderProxy& p, const btDbvtVolume& bounds) {
+    if (leaf && leaf->volume.Contain(bounds)) return;
+    btDbvtVolume v = bounds;
+    v.Expand(btVector3(kFatMargin, kFatMargin, kFatMargin));
+    if (!leaf) {
+        leaf = tree.insert(v, &p);
+        return;
+    }
+    // A small move stays inside a near ancestor: refit the nodes below it instead of taking the
+    // leaf out and inserting it again.
+    constexpr int kRefitLevels = 2;
+    btDbvtNode* keeper = leaf->parent;
+    for (int level = 0; keeper && level < kRefitLevels && !keeper->volume.Contain(v); ++level) keeper = keeper->parent;
+    if (!keeper || !keeper->volume.Contain(v)) {
+        tree.update(leaf, v);
+        return;
+    }
+    leaf->volume = v;
+    for (btDbvtNode* n = leaf->parent; n != keeper; n = n->parent)
+        Merge(n->childs[0]->volume, n->childs[1]->volume, n->volume);
+}
+
 void PhysicsWorld::Index(ColliderProxy& p, const btDbvtVolume& bounds) {
     p.bounds = bounds;
+    if (p.trigger) PlaceLeaf(triggerTree_, p.triggerLeaf, p, bounds);
     if (p.controller && MoverGrid::Fits(bounds)) {
         if (p.leaf) {
             tree_.remove(p.leaf);
@@ -142,29 +183,15 @@ void PhysicsWorld::Index(ColliderProxy& p, const btDbvtVolume& bounds) {
         return;
     }
     movers_.Remove(p.grid);
-    btDbvtVolume v = bounds;
-    if (!p.leaf) {
-        p.leaf = tree_.insert(v, &p);
-        return;
-    }
-    // A small move stays inside a near ancestor: refit the nodes below it instead of taking the
-    // leaf out and inserting it again (bodies settling, jittering on the ground).
-    constexpr int kRefitLevels = 2;
-    btDbvtNode* keeper = p.leaf->parent;
-    for (int level = 0; keeper && level < kRefitLevels && !keeper->volume.Contain(v); ++level) keeper = keeper->parent;
-    if (!keeper || !keeper->volume.Contain(v)) {
-        tree_.update(p.leaf, v);
-        return;
-    }
-    p.leaf->volume = v;
-    for (btDbvtNode* n = p.leaf->parent; n != keeper; n = n->parent)
-        Merge(n->childs[0]->volume, n->childs[1]->volume, n->volume);
+    PlaceLeaf(tree_, p.leaf, p, bounds);
 }
 
 void PhysicsWorld::Unindex(ColliderProxy& p) {
     movers_.Remove(p.grid);
     if (p.leaf) tree_.remove(p.leaf);
     p.leaf = nullptr;
+    if (p.triggerLeaf) triggerTree_.remove(p.triggerLeaf);
+    p.triggerLeaf = nullptr;
 }
 
 void PhysicsWorld::PlaceInDynamics(ColliderProxy& p) {
@@ -203,6 +230,7 @@ BodyState* PhysicsWorld::FindBody(Transform* t) const {
 
 void PhysicsWorld::Attach(ColliderProxy& p, BodyState* body) {
     if (p.body == body) return;
+    Touch(p); // which pairs it may form changes with its body
     if (p.body) {
         std::erase(p.body->colliders, &p);
         TakeOut(*p.body);

@@ -44,6 +44,7 @@ PhysicsWorld::PhysicsWorld() {
     // crowd piling up later in a level does not grow them mid-step.
     found_.reserve(1024);
     scope_.reserve(1024);
+    touched_.reserve(1024);
     CreateDynamics();
 }
 
@@ -93,7 +94,10 @@ void PhysicsWorld::Reset() {
     pairs_.clear();
     previous_.clear();
     events_.clear();
+    touched_.clear();
+    triggersKnown_ = false;
     tree_.clear();
+    triggerTree_.clear();
     movers_.Clear();
     for (Snapshot& s : snapshots_) s = Snapshot{};
     for (uint64_t& c : changes_) ++c;

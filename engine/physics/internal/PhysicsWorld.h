@@ -14,6 +14,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -47,6 +48,9 @@ enum LayerSentinel : int {
 
 enum class TriggerEventKind { Enter, Stay, Exit };
 
+/// How far the query tree's bounds reach beyond a collider's own (m).
+constexpr float kFatMargin = 0.1f;
+
 /// Our stand-in for one active collider.
 struct ColliderProxy {
     Collider* collider = nullptr;
@@ -65,9 +69,11 @@ struct ColliderProxy {
     std::shared_ptr<MeshShapeData> mesh;
     btCollisionObject object; // carries shape and pose; in the dynamics world when `inDynamics`
     bool inDynamics = false;
-    btDbvtNode* leaf = nullptr; // in the query tree, or
-    MoverGrid::Membership grid; // in the mover grid (controllers)
-    btDbvtVolume bounds;        // world bounds of the shape, as the index holds it
+    btDbvtNode* triggerLeaf = nullptr; // triggers: in the trigger tree as well
+    int touched = -1;                  // index in the colliders changed since triggers were last found
+    btDbvtNode* leaf = nullptr;        // in the query tree, or
+    MoverGrid::Membership grid;        // in the mover grid (controllers)
+    btDbvtVolume bounds;               // tight world bounds of the shape (the tree's leaf holds them fattened)
     bool Indexed() const { return leaf || grid.count > 0; }
     BodyState* body = nullptr;                // the body it moves with
     ColliderProxy* nextOnTransform = nullptr; // other colliders on the same object
@@ -95,6 +101,8 @@ struct BodyState : btMotionState {
     btTransform com = btTransform::getIdentity();    // centre of mass in the object's frame
     btTransform target = btTransform::getIdentity(); // kinematic target (body frame)
     uint64_t version = ~0ull;
+    // The rigid body's pose at the last write-back (NaN: none yet), so a body at rest writes nothing.
+    btTransform written{btMatrix3x3::getIdentity(), btVector3(NAN, NAN, NAN)};
     int depth = 0;     // hierarchy depth: parents write their transforms first
     bool dirty = true; // compound and mass must be built again
     bool hasShapes = false;
@@ -185,6 +193,11 @@ public:
     void Build();
     void Step(float dt);
     void DispatchTriggers();
+    /// The trigger pairs of the last round, in order.
+    const std::vector<TriggerPair>& TriggerPairs() const { return previous_; }
+    /// Every trigger pair as a round finding them afresh sees them now (the equivalence tests
+    /// hold it against the kept pairs); changes nothing.
+    std::vector<TriggerPair> TriggerPairsAfresh();
     void Reset();
 
     // Queries (call Sync first).
@@ -203,6 +216,9 @@ public:
 
     /// Heap allocations made by Bullet so far (benchmarks check that warm steps make none).
     static long long BulletAllocations();
+    /// Wall time spent inside Bullet's own step so far (s), so benchmarks can tell the engine's
+    /// share of a step (sync, triggers, write-back) from the dynamics.
+    static double BulletStepSeconds();
 
     bool Accepts(const ColliderProxy& p, const Filter& f) const;
 
@@ -212,6 +228,9 @@ public:
     /// Runs of overlap queries on unchanged layers go through a grid snapshot; off, every query
     /// walks the tree (the equivalence tests compare the two).
     bool snapshotQueries = true;
+    /// Trigger pairs of colliders that did not change since the last step are kept, and only the
+    /// changed ones are tested again; off, every trigger tests everything near it each step.
+    bool incrementalTriggers = true;
     bool LayersAllow(const btCollisionObject* a, const btCollisionObject* b) const;
 
 private:
@@ -241,13 +260,29 @@ private:
     void Follow(ColliderProxy& p);
     void Unfollow(ColliderProxy& p);
     void WriteBack();
+    /// After a write-back moved a root body's transform: its colliders on that transform take
+    /// their new poses at once (the sync then finds them current).
+    void FollowWriteBack(BodyState& b, uint64_t versionBefore);
     /// Narrows the candidates of the following queries to those near `v` (until `scoped_` is cleared).
     void GatherScope(const Volume& v, float reach);
     template <class F> void ForEachCandidate(const btVector3& mn, const btVector3& mx, F&& f);
     void DetectTriggers();
+    /// Tests trigger `t` against everything near it (`full`: every pair is being found afresh).
+    void FindPairsOf(ColliderProxy& t, bool full);
+    /// Tests moving collider `o`, which changed, against the unchanged triggers near it.
+    void FindTriggersMeeting(ColliderProxy& o);
+    /// Adds the pair when trigger `t` (as volume `tv`) and `o` can trigger and overlap.
+    void TestTriggerPair(ColliderProxy& t, const Volume& tv, ColliderProxy& o);
+    /// The collider is active and did not change since triggers were last found.
+    bool Unchanged(const Collider* c, uint32_t index, uint32_t generation) const;
+    void Touch(ColliderProxy& p);
+    void Untouch(ColliderProxy& p);
     /// The grid for queries on `mask`, once such queries keep finding the world unchanged.
     QueryGrid* SnapshotFor(uint32_t mask);
-    void Changed(const ColliderProxy& p) { ++changes_[p.Layer()]; }
+    void Changed(ColliderProxy& p) {
+        ++changes_[p.Layer()];
+        Touch(p);
+    }
     uint64_t ChangesOn(uint32_t mask) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -282,6 +317,11 @@ private:
     uint64_t changes_[kLayerCount] = {}; // per layer: poses, shapes and membership changed this many times
     uint64_t queries_ = 0;
     std::vector<TriggerPair> pairs_, previous_;
+    btDbvt triggerTree_;                                // the trigger colliders, for changed colliders to find
+    std::vector<ColliderProxy*> touched_;               // colliders changed since triggers were last found
+    bool triggersKnown_ = false;                        // previous_ holds every pair: the next round may build on it
+    uint64_t triggerLayers_ = 0;                        // object layer changes, as of the last round
+    std::array<uint32_t, kLayerCount> triggerMatrix_{}; // the layer matrix, as of the last round
     struct TriggerEvent {
         TriggerPair pair;
         TriggerEventKind kind;

@@ -15,12 +15,16 @@ inline Vec3 AbsScale(const Transform& t) {
 
 inline btTransform ObjectFrame(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
 
+/// The collider's world pose for its object's world position, rotation and lossy scale.
+inline btTransform ComputePose(const ColliderProxy& p, const Vec3& position, const Quat& rotation,
+                               const Vec3& lossyScale) {
+    if (p.upright) return btTransform(btMatrix3x3::getIdentity(), ToBt(position + p.desc.center * lossyScale));
+    return btTransform(ToBt(rotation), ToBt(position + rotation * (p.desc.center * lossyScale)));
+}
 /// The collider's world pose, given its transform's lossy scale.
 inline btTransform ComputePose(const ColliderProxy& p, const Vec3& lossyScale) {
     const Transform& t = *p.transform;
-    if (p.upright) return btTransform(btMatrix3x3::getIdentity(), ToBt(t.Position() + p.desc.center * lossyScale));
-    Quat rot = t.Rotation();
-    return btTransform(ToBt(rot), ToBt(t.Position() + rot * (p.desc.center * lossyScale)));
+    return ComputePose(p, t.Position(), t.Rotation(), lossyScale);
 }
 inline btTransform ComputePose(const ColliderProxy& p) { return ComputePose(p, p.transform->LossyScale()); }
 

@@ -27,11 +27,15 @@ template <class F> void PhysicsWorld::ForEachCandidate(const btVector3& mn, cons
     if (!tree_.m_root) return;
     struct Visitor : btDbvt::ICollide {
         std::remove_reference_t<F>* fn;
-        void Process(const btDbvtNode* n) override { (*fn)(static_cast<ColliderProxy*>(n->data)); }
+        const btDbvtVolume* box;
+        void Process(const btDbvtNode* n) override {
+            auto* p = static_cast<ColliderProxy*>(n->data);
+            if (Intersect(p->bounds, *box)) (*fn)(p); // the leaf's bounds are fat
+        }
     } visitor;
     visitor.fn = &f;
-    btDbvtVolume volume = btDbvtVolume::FromMM(mn, mx);
-    tree_.collideTVNoStackAlloc(tree_.m_root, volume, stack_, visitor);
+    visitor.box = &box;
+    tree_.collideTVNoStackAlloc(tree_.m_root, box, stack_, visitor);
 }
 
 void PhysicsWorld::GatherScope(const Volume& v, float reach) {
@@ -260,39 +264,103 @@ TriggerPair MakePair(Collider* x, Collider* y) {
     return p;
 }
 
-template <class Hook> void Deliver(Collider& self, Collider& other, const char* name, Hook hook) {
+template <class Hook> void Deliver(Collider& self, Collider& other, const char* name, uint8_t bit, Hook hook) {
     SceneObject& object = self.Owner();
     if (!object.ActiveInHierarchy()) return; // an inactive object runs no hooks
     const auto& components = object.Components();
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i].get();
-        if (c->PendingDestroy()) continue;
+        if (c->PendingDestroy() || c->SkipsTriggerHook(bit)) continue;
         World::Guarded(c, name, [&] { hook(*c, other); });
     }
 }
+
+// Both sides hear of the pair, the earlier collider first; a destroyed side is gone, so neither
+// side hears about the pair again.
+template <class Hook> void DeliverPair(const TriggerPair& p, const char* name, uint8_t bit, Hook hook) {
+    if (!handles::Alive(p.ia, p.ga) || !handles::Alive(p.ib, p.gb)) return;
+    Deliver(*p.a, *p.b, name, bit, hook);
+    if (handles::Alive(p.ib, p.gb) && handles::Alive(p.ia, p.ga)) Deliver(*p.b, *p.a, name, bit, hook);
+}
 } // namespace
 
+// A pair's overlap depends only on its two colliders (poses, shapes, bodies) and on the layers.
+// So a round keeps last step's pairs of colliders that did not change, tests the changed triggers
+// against everything near them, and the changed moving colliders against the unchanged triggers
+// near them. A change of any object's layer or of the layer matrix finds every pair afresh.
 void PhysicsWorld::DetectTriggers() {
+    uint64_t layers = SceneObject::LayerChanges();
+    bool full = !incrementalTriggers || !triggersKnown_ || layers != triggerLayers_ ||
+                settings.layerCollisionMask != triggerMatrix_;
+    triggersKnown_ = true;
+    triggerLayers_ = layers;
+    triggerMatrix_ = settings.layerCollisionMask;
     pairs_.clear();
-    for (ColliderProxy* t : triggers_) {
-        Volume tv;
-        if (!VolumeOf(*t, tv)) continue;
-        btVector3 mn, mx;
-        t->shape->getAabb(tv.pose, mn, mx);
-        int layer = t->Layer();
-        ForEachCandidate(mn, mx, [&](ColliderProxy* o) {
-            if (o == t || !o->shape) return;
-            if (o->trigger && o->serial < t->serial) return; // that trigger reports the pair
-            if (!o->trigger && !o->Moving()) return;         // level geometry never triggers
-            if (!t->Moving() && !o->Moving()) return;
-            if (o->transform == t->transform || (t->body && t->body == o->body)) return;
-            if (!settings.LayersCollide(layer, o->Layer())) return;
-            if (!Overlaps(tv, *o)) return;
-            pairs_.push_back(MakePair(t->collider, o->collider));
-        });
-    }
+    if (!full)
+        for (const TriggerPair& q : previous_)
+            if (Unchanged(q.a, q.ia, q.ga) && Unchanged(q.b, q.ib, q.gb)) pairs_.push_back(q);
+    for (ColliderProxy* t : triggers_)
+        if (full || t->touched >= 0) FindPairsOf(*t, full);
+    if (!full)
+        for (ColliderProxy* o : touched_)
+            if (!o->trigger && o->Moving()) FindTriggersMeeting(*o);
+    for (ColliderProxy* p : touched_) p->touched = -1;
+    touched_.clear();
     std::sort(pairs_.begin(), pairs_.end());
     pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+}
+
+std::vector<TriggerPair> PhysicsWorld::TriggerPairsAfresh() {
+    std::vector<TriggerPair> afresh;
+    std::swap(afresh, pairs_);
+    for (ColliderProxy* t : triggers_) FindPairsOf(*t, true);
+    std::sort(pairs_.begin(), pairs_.end());
+    pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+    std::swap(afresh, pairs_);
+    return afresh;
+}
+
+bool PhysicsWorld::Unchanged(const Collider* c, uint32_t index, uint32_t generation) const {
+    return handles::Alive(index, generation) && c->proxy_ && c->proxy_->touched < 0;
+}
+
+void PhysicsWorld::FindPairsOf(ColliderProxy& t, bool full) {
+    Volume tv;
+    if (!VolumeOf(t, tv)) return;
+    btVector3 mn, mx;
+    t.shape->getAabb(tv.pose, mn, mx);
+    ForEachCandidate(mn, mx, [&](ColliderProxy* o) {
+        // Of two triggers finding each other afresh, the earlier one reports the pair.
+        if (o->trigger && o->serial < t.serial && (full || o->touched >= 0)) return;
+        TestTriggerPair(t, tv, *o);
+    });
+}
+
+void PhysicsWorld::FindTriggersMeeting(ColliderProxy& o) {
+    if (!o.shape || !triggerTree_.m_root) return;
+    struct Visitor : btDbvt::ICollide {
+        PhysicsWorld* world;
+        ColliderProxy* o;
+        void Process(const btDbvtNode* n) override {
+            auto* t = static_cast<ColliderProxy*>(n->data);
+            if (t->touched >= 0 || !Intersect(t->bounds, o->bounds)) return; // a changed trigger finds it itself
+            Volume tv;
+            if (VolumeOf(*t, tv)) world->TestTriggerPair(*t, tv, *o);
+        }
+    } visitor;
+    visitor.world = this;
+    visitor.o = &o;
+    triggerTree_.collideTVNoStackAlloc(triggerTree_.m_root, o.bounds, stack_, visitor);
+}
+
+void PhysicsWorld::TestTriggerPair(ColliderProxy& t, const Volume& tv, ColliderProxy& o) {
+    if (&o == &t || !o.shape) return;
+    if (!o.trigger && !o.Moving()) return; // level geometry never triggers
+    if (!t.Moving() && !o.Moving()) return;
+    if (o.transform == t.transform || (t.body && t.body == o.body)) return;
+    if (!settings.LayersCollide(t.Layer(), o.Layer())) return;
+    if (!Overlaps(tv, o)) return;
+    pairs_.push_back(MakePair(t.collider, o.collider));
 }
 
 void PhysicsWorld::DispatchTriggers() {
@@ -314,28 +382,19 @@ void PhysicsWorld::DispatchTriggers() {
     std::swap(previous_, pairs_);
 
     for (const TriggerEvent& e : events_) {
-        const TriggerPair& p = e.pair;
-        // A destroyed side is gone: neither side hears about the pair again.
-        if (!handles::Alive(p.ia, p.ga) || !handles::Alive(p.ib, p.gb)) continue;
         switch (e.kind) {
-        case TriggerEventKind::Enter: {
-            auto hook = [](Component& c, Collider& other) { c.OnTriggerEnter(other); };
-            Deliver(*p.a, *p.b, "OnTriggerEnter", hook);
-            if (handles::Alive(p.ib, p.gb) && handles::Alive(p.ia, p.ga)) Deliver(*p.b, *p.a, "OnTriggerEnter", hook);
+        case TriggerEventKind::Enter:
+            DeliverPair(e.pair, "OnTriggerEnter", Component::kTriggerEnterHook,
+                        [](Component& c, Collider& other) { c.OnTriggerEnter(other); });
             break;
-        }
-        case TriggerEventKind::Stay: {
-            auto hook = [](Component& c, Collider& other) { c.OnTriggerStay(other); };
-            Deliver(*p.a, *p.b, "OnTriggerStay", hook);
-            if (handles::Alive(p.ib, p.gb) && handles::Alive(p.ia, p.ga)) Deliver(*p.b, *p.a, "OnTriggerStay", hook);
+        case TriggerEventKind::Stay:
+            DeliverPair(e.pair, "OnTriggerStay", Component::kTriggerStayHook,
+                        [](Component& c, Collider& other) { c.OnTriggerStay(other); });
             break;
-        }
-        case TriggerEventKind::Exit: {
-            auto hook = [](Component& c, Collider& other) { c.OnTriggerExit(other); };
-            Deliver(*p.a, *p.b, "OnTriggerExit", hook);
-            if (handles::Alive(p.ib, p.gb) && handles::Alive(p.ia, p.ga)) Deliver(*p.b, *p.a, "OnTriggerExit", hook);
+        case TriggerEventKind::Exit:
+            DeliverPair(e.pair, "OnTriggerExit", Component::kTriggerExitHook,
+                        [](Component& c, Collider& other) { c.OnTriggerExit(other); });
             break;
-        }
         }
     }
 }

@@ -6,8 +6,15 @@
 #include "engine/physics/internal/Poses.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace engine::physics::internal {
+namespace {
+double g_bulletStepSeconds = 0;
+} // namespace
+
+double PhysicsWorld::BulletStepSeconds() { return g_bulletStepSeconds; }
 
 void PhysicsWorld::Build() {
     if (!structureDirty_) return;
@@ -78,18 +85,45 @@ void PhysicsWorld::Step(float dt) {
         for (BodyState* b : bodies_)
             if (b->rb) b->rb->setDamping(DampingFor(b->body->drag_, dt), DampingFor(b->body->angularDrag_, dt));
     }
+    auto start = std::chrono::steady_clock::now();
     dynamics_->stepSimulation(dt, 0, dt);
+    g_bulletStepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     WriteBack();
 }
 
 void PhysicsWorld::WriteBack() {
     for (BodyState* b : writeOrder_) {
         if (!b->rb || !b->rb->getBroadphaseHandle() || b->body->isKinematic_ || !b->rb->isActive()) continue;
-        btTransform t = b->rb->getWorldTransform() * b->com.inverse();
-        b->transform->SetPositionAndRotation(FromBt(t.getOrigin()), glm::normalize(FromBt(t.getRotation())));
+        const btTransform& now = b->rb->getWorldTransform();
+        if (now == b->written) continue; // did not move: the transform says so already
+        b->written = now;
+        btTransform t = now * b->com.inverse();
+        Transform& transform = *b->transform;
+        uint64_t before = transform.Version();
+        transform.SetPositionAndRotation(FromBt(t.getOrigin()), glm::normalize(FromBt(t.getRotation())));
+        if (!transform.Parent()) FollowWriteBack(*b, before);
     }
     for (BodyState* b : writeOrder_)
         if (!b->body->isKinematic_) b->version = b->transform->Version();
+}
+
+void PhysicsWorld::FollowWriteBack(BodyState& b, uint64_t versionBefore) {
+    const Transform& t = *b.transform;
+    // A root transform's world values are its local ones; its lossy scale is its local scale.
+    const Vec3& scale = t.LocalScale();
+    for (ColliderProxy* p : b.colliders) {
+        if (p->transform != &t || p->version != versionBefore || p->shapeDirty || !p->shape) continue;
+        if (glm::any(glm::greaterThan(glm::abs(glm::abs(scale) - p->scale), Vec3(1e-6f))))
+            continue; // the sync rebuilds it
+        p->version = t.Version();
+        Changed(*p);
+        btTransform pose = ComputePose(*p, t.LocalPosition(), t.LocalRotation(), scale);
+        p->object.setWorldTransform(pose);
+        btVector3 mn, mx;
+        p->shape->getAabb(pose, mn, mx);
+        Index(*p, btDbvtVolume::FromMM(mn, mx));
+        if (p->inDynamics) dynamics_->updateSingleAabb(&p->object);
+    }
 }
 
 } // namespace engine::physics::internal

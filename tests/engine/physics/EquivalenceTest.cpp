@@ -4,6 +4,7 @@
 #include "engine/physics/internal/PhysicsWorld.h"
 #include "tests/fixtures/physics/CrowdWorkload.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace engine;
@@ -16,6 +17,7 @@ struct PhysicsEquivalence : ::testing::Test {
     void TearDown() override {
         PhysicsWorld::closedForms = true;
         PhysicsWorld::Get().snapshotQueries = true;
+        PhysicsWorld::Get().incrementalTriggers = true;
         World::Get().Reset();
     }
 };
@@ -46,6 +48,14 @@ Swept SweepCapsule(const Vec3& at, float radius, float half, const Vec3& delta, 
     s.hit = w.Sweep(v, physics::internal::ToBt(delta), f, s.h);
     if (s.hit) s.collider = s.h.proxy->collider;
     return s;
+}
+
+// The pairs of live colliders by creation order (a side destroyed at the end of the frame is gone).
+std::vector<std::pair<uint64_t, uint64_t>> PairOrders(const std::vector<physics::internal::TriggerPair>& pairs) {
+    std::vector<std::pair<uint64_t, uint64_t>> orders;
+    for (const auto& p : pairs)
+        if (handles::Alive(p.ia, p.ga) && handles::Alive(p.ib, p.gb)) orders.emplace_back(p.sa, p.sb);
+    return orders;
 }
 
 std::vector<std::string> Found(const Vec3& a, const Vec3& b, float radius, uint32_t mask, bool snapshot) {
@@ -200,4 +210,77 @@ TEST_F(PhysicsEquivalence, TheCrowdWorkloadFindsTheSameHitsWithAndWithoutSnapsho
     };
     uint64_t plain = run(false);
     EXPECT_EQ(run(true), plain);
+}
+
+// Crates falling through zones, a kinematic probe and a walker sweeping across them, and changes
+// on the way: layer changes, the layer matrix changed and changed back, a zone switched off and
+// on, a zone moved, a crate destroyed, a crate taken into another body, a stone given a body. After
+// every step the pairs kept from the step before match the pairs found afresh.
+TEST_F(PhysicsEquivalence, TriggerPairsKeptFromTheLastStepMatchPairsFoundAfresh) {
+    PhysicsWorld& world = PhysicsWorld::Get();
+    test::Journal().clear();
+    test::Floor(30);
+    std::vector<SceneObject*> zones, crates;
+    for (int i = 0; i < 6; ++i) {
+        Vec3 at{i * 2.0f - 5, 1, 0};
+        Collider& c = i % 2 ? static_cast<Collider&>(test::Box("Zone" + std::to_string(i), at, {1.5f, 2, 1.5f}))
+                            : test::Sphere("Zone" + std::to_string(i), at, 1.2f);
+        c.SetTrigger(true);
+        c.Owner().AddComponent<test::TriggerRecorder>();
+        zones.push_back(&c.Owner());
+    }
+    Random::InitState(11);
+    for (int i = 0; i < 24; ++i) {
+        Vec3 at{Random::Range(-6.0f, 6.0f), Random::Range(1.0f, 6.0f), Random::Range(-1.0f, 1.0f)};
+        auto& box = test::Box("Crate" + std::to_string(i), at, {0.5f, 0.5f, 0.5f});
+        box.GetTransform().SetRotation(math::Euler({Random::Range(0.0f, 90.0f), Random::Range(0.0f, 90.0f), 0}));
+        box.Owner().AddComponent<Rigidbody>();
+        box.Owner().AddComponent<test::TriggerRecorder>();
+        crates.push_back(&box.Owner());
+    }
+    auto& probe = test::Sphere("Probe", {-8, 1, 0}, 0.6f);
+    probe.SetTrigger(true);
+    probe.Owner().AddComponent<Rigidbody>().SetKinematic(true);
+    probe.Owner().AddComponent<test::TriggerRecorder>();
+    auto& stone = test::Sphere("Stone", {-5, 1, 0}, 0.3f); // level geometry inside Zone0, until it gets a body
+    stone.Owner().AddComponent<test::TriggerRecorder>();
+    auto& walker = test::Object("Walker", {8, 0, 0.5f}).AddComponent<CharacterController>();
+    walker.SetCenter({0, 1, 0});
+    walker.Owner().AddComponent<test::TriggerRecorder>();
+
+    size_t most = 0;
+    for (int step = 0; step < 150; ++step) {
+        probe.GetTransform().SetPosition({-8 + static_cast<float>(step) * 0.12f, 1, 0});
+        walker.Move({-0.1f, -0.05f, 0});
+        if (step == 30) crates[3]->SetLayer(12);
+        if (step == 40) Physics::IgnoreLayerCollision(0, 12);
+        if (step == 50) zones[2]->GetComponent<Collider>()->SetEnabled(false);
+        if (step == 60) zones[2]->GetComponent<Collider>()->SetEnabled(true);
+        if (step == 70) zones[4]->GetTransform().SetPosition({0, 0.5f, 0.5f});
+        if (step == 80) World::Get().Destroy(*crates[5]);
+        if (step == 90) crates[7]->GetTransform().SetParent(&crates[8]->GetTransform());
+        if (step == 95) stone.Owner().AddComponent<Rigidbody>().SetKinematic(true);
+        if (step == 100) Physics::IgnoreLayerCollision(0, 12, false);
+        // The stone, still in Zone0, leaves it by its layer, and comes back by the layer matrix.
+        if (step == 105) Physics::IgnoreLayerCollision(0, 12);
+        if (step == 110) stone.Owner().SetLayer(12);
+        if (step == 120) Physics::IgnoreLayerCollision(0, 12, false);
+        test::Steps(1);
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        ASSERT_EQ(PairOrders(world.TriggerPairs()), PairOrders(world.TriggerPairsAfresh()));
+        most = std::max(most, world.TriggerPairs().size());
+    }
+    auto count = [&](const char* what) {
+        return std::count_if(test::Journal().begin(), test::Journal().end(),
+                             [&](const std::string& e) { return e.find(what) != std::string::npos; });
+    };
+    // The story meets every kind of event, and every kind of pair.
+    EXPECT_GT(most, 10u);
+    EXPECT_GT(count(".Enter("), 20);
+    EXPECT_GT(count(".Exit("), 10);
+    EXPECT_GT(count("Probe.Enter(Zone"), 0);
+    EXPECT_GT(count("Probe.Enter(Crate"), 0);
+    EXPECT_GT(count("Walker.Enter(Zone"), 0);
+    EXPECT_EQ(count("Stone.Enter(Zone0)"), 2);
+    EXPECT_EQ(count("Stone.Exit(Zone0)"), 1);
 }

@@ -38,6 +38,22 @@ inline void Steps(int n) {
     for (int i = 0; i < n; ++i) engine::World::Get().Tick(engine::Time::FixedDeltaTime());
 }
 
+/// What the trigger recorders heard, in order.
+inline std::vector<std::string>& Journal() {
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+/// Records each trigger callback of its object as "<own object>.<hook>(<other object>)".
+struct TriggerRecorder : engine::Component {
+    void Note(const char* hook, engine::Collider& other) {
+        Journal().push_back(Owner().Name() + "." + hook + "(" + other.Owner().Name() + ")");
+    }
+    void OnTriggerEnter(engine::Collider& c) override { Note("Enter", c); }
+    void OnTriggerStay(engine::Collider& c) override { Note("Stay", c); }
+    void OnTriggerExit(engine::Collider& c) override { Note("Exit", c); }
+};
+
 inline std::vector<std::string> Names(const std::vector<engine::Collider*>& colliders) {
     std::vector<std::string> out;
     for (auto* c : colliders) out.push_back(c->Owner().Name());

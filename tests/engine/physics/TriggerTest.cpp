@@ -4,21 +4,9 @@
 using namespace engine;
 
 namespace {
-std::vector<std::string>& Journal() {
-    static std::vector<std::string> j;
-    return j;
-}
+using test::Journal;
+using test::TriggerRecorder;
 const bool g_cleared = ResetRegistry::Add([] { Journal().clear(); });
-
-// Records each trigger callback as "<own object>.<hook>(<other object>)".
-struct TriggerRecorder : Component {
-    void Note(const char* hook, Collider& other) {
-        Journal().push_back(Owner().Name() + "." + hook + "(" + other.Owner().Name() + ")");
-    }
-    void OnTriggerEnter(Collider& c) override { Note("Enter", c); }
-    void OnTriggerStay(Collider& c) override { Note("Stay", c); }
-    void OnTriggerExit(Collider& c) override { Note("Exit", c); }
-};
 
 std::vector<std::string> Take() {
     auto j = Journal();
