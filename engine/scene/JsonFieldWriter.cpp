@@ -12,6 +12,13 @@ JsonFieldWriter::JsonFieldWriter(nlohmann::json& out, FieldEncoder& encoder) : o
     if (!out_->is_object()) *out_ = nlohmann::json::object();
 }
 
+nlohmann::json WriteFieldsOf(void* target, void (*visitFields)(void*, FieldVisitor&), FieldEncoder& encoder) {
+    nlohmann::json out = nlohmann::json::object();
+    JsonFieldWriter w(out, encoder);
+    visitFields(target, w);
+    return out;
+}
+
 nlohmann::json JsonFieldWriter::Number(float f) {
     if (!std::isfinite(f)) return nullptr;
     // fmt prints the shortest form that reads back as the same float.

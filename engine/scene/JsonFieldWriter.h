@@ -5,7 +5,7 @@
 // EnumNames<E> is specialised, layer masks as numbers.
 #include "engine/scene/FieldCodec.h"
 
-#include <nlohmann/json.hpp> // WriteFields builds a value in the header
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -42,12 +42,14 @@ private:
     FieldEncoder& encoder_;
 };
 
-/// The fields of `target` as a JSON object.
-template <class T> nlohmann::json WriteFields(T& target, FieldEncoder& encoder) {
-    nlohmann::json out = nlohmann::json::object();
-    JsonFieldWriter w(out, encoder);
-    w.Write(target);
-    return out;
+/// The fields of what `visitFields` visits as a JSON object (the typed form is below).
+nlohmann::json WriteFieldsOf(void* target, void (*visitFields)(void*, FieldVisitor&), FieldEncoder& encoder);
+
+/// The fields of `target` as a JSON object. (`Json` only defers the complete type to the caller,
+/// which includes the full JSON header; this one needs no more than json_fwd.)
+template <class T, class Json = nlohmann::json> Json WriteFields(T& target, FieldEncoder& encoder) {
+    return WriteFieldsOf(
+        &target, [](void* t, FieldVisitor& v) { static_cast<T*>(t)->Fields(v); }, encoder);
 }
 
 } // namespace engine
