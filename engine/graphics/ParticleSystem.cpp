@@ -15,6 +15,11 @@ ActiveList<ParticleSystem>& List() {
     static ActiveList<ParticleSystem> list;
     return list;
 }
+// The enabled systems that are playing or hold particles: the ones the step has work for.
+ActiveList<ParticleSystem>& Awake() {
+    static ActiveList<ParticleSystem> list;
+    return list;
+}
 const Vec3 kGravity{0, -9.81f, 0};
 float SeedFraction(uint32_t seed) { return static_cast<float>(seed & 0xFFFFu) / 65535.0f; }
 } // namespace
@@ -65,7 +70,14 @@ void ParticleMain::Fields(FieldVisitor& v) {
     v("maxParticles", maxParticles);
 }
 
-ParticleSystem::~ParticleSystem() { List().Remove(listSlot_); }
+ParticleSystem::~ParticleSystem() {
+    List().Remove(listSlot_);
+    Awake().Remove(awakeSlot_);
+}
+
+void ParticleSystem::Wake() {
+    if (listSlot_ >= 0) Awake().Add(this, awakeSlot_);
+}
 
 void ParticleSystem::Fields(FieldVisitor& v) {
     v("main", main);
@@ -81,10 +93,12 @@ void ParticleSystem::OnEnable() {
     haveLastWorld_ = false;
     List().Add(this, listSlot_);
     if (main.playOnAwake) PlaySelf();
+    if (playing_ || count_ > 0) Wake(); // played while disabled
 }
 
 void ParticleSystem::OnDisable() {
     List().Remove(listSlot_);
+    Awake().Remove(awakeSlot_);
     StopSelf(ParticleStopBehavior::StopEmittingAndClear);
     paused_ = false;
 }
@@ -128,6 +142,7 @@ void ParticleSystem::PlaySelf() {
     paused_ = false;
     if (playing_ && emitting_) return;
     Reserve();
+    Wake();
     playing_ = true;
     emitting_ = true;
     time_ = 0;
@@ -168,6 +183,7 @@ void ParticleSystem::Clear(bool withChildren) {
 void ParticleSystem::Emit(int count) {
     Reserve();
     EmitAt(count, 0, 1);
+    if (count_ > 0) Wake();
 }
 
 Vec3 ParticleSystem::WorldPosition(int i) const {
@@ -354,8 +370,20 @@ void ParticleSystem::EmitOver(float emitDt, const Mat4& world) {
 
 void ParticleSystem::SimulateAll(float seconds) {
     List().Compact();
-    for (ParticleSystem* p : List().Items())
-        if (p) p->Simulate(seconds);
+    // Only the awake ones: the many idle systems (pooled bullets' effects) cost nothing here.
+    // Each system's step is its own, so the order they run in does not matter.
+    ActiveList<ParticleSystem>& awake = Awake();
+    awake.Compact();
+    const std::vector<ParticleSystem*>& items = awake.Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        ParticleSystem* p = items[i];
+        if (!p) continue;
+        p->Simulate(seconds);
+        if (!p->playing_ && p->count_ == 0) { // idle: a later Play wakes it and starts from where it is then
+            p->haveLastWorld_ = false;
+            awake.Remove(p->awakeSlot_);
+        }
+    }
 }
 
 const std::vector<ParticleSystem*>& ParticleSystem::Active() { return List().Items(); }

@@ -184,6 +184,8 @@ private:
     void EmitAt(int count, float ageOffset, float blend);
     void EmitOver(float emitDt, const Mat4& world);
     void PlaySelf();
+    /// Lists the enabled system among those the step visits.
+    void Wake();
     void StopSelf(ParticleStopBehavior behavior);
     float NextRandom();
     /// Calls `f(ParticleSystem&)` on this system, then (with children) on those below it.
@@ -200,7 +202,8 @@ private:
     Mat4 lastWorld_{1};          // emitter transform at the end of the previous step
     bool haveLastWorld_ = false;
     uint32_t rng_ = 0;
-    int listSlot_ = -1;
+    int listSlot_ = -1;  // in the list of enabled systems
+    int awakeSlot_ = -1; // in the list of systems the step has work for
 };
 
 } // namespace engine

@@ -204,3 +204,52 @@ TEST(ParticleSystem, DeactivatingClearsAndReactivatingPlaysOnCreationAgain) {
     o.SetActive(true);
     EXPECT_TRUE(ps.IsPlaying());
 }
+
+TEST(ParticleSystem, TheFrameStepWakesAStoppedSystemThatPlaysAgainOrWasPlayedWhileDisabled) {
+    auto& a = MakeSystem(SceneObject::Create("A"), 10, 5);
+    for (int i = 0; i < 5; ++i) World::Get().Tick(0.1); // 0.5 s
+    ASSERT_EQ(a.ParticleCount(), 5);
+    a.Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+    for (int i = 0; i < 3; ++i) World::Get().Tick(0.1); // idle frames
+    EXPECT_EQ(a.ParticleCount(), 0);
+    a.Play();
+    for (int i = 0; i < 5; ++i) World::Get().Tick(0.1); // 0.5 s
+    EXPECT_EQ(a.ParticleCount(), 5);
+
+    auto& b = MakeSystem(SceneObject::Create("B"), 10, 5, false);
+    b.SetEnabled(false);
+    b.Play();
+    b.SetEnabled(true);
+    for (int i = 0; i < 5; ++i) World::Get().Tick(0.1); // 0.5 s
+    EXPECT_EQ(b.ParticleCount(), 5);
+
+    auto& c = MakeSystem(SceneObject::Create("C"), 0, 5, false);
+    c.SetEnabled(false);
+    c.Emit(3); // particles without playing, before any frame
+    c.SetEnabled(true);
+    c.Emit(2);
+    for (int i = 0; i < 55; ++i) World::Get().Tick(0.1); // they age out in the step
+    EXPECT_EQ(c.ParticleCount(), 0);
+}
+
+TEST(ParticleSystem, AWorldSpaceTrailPlayedAgainAfterAJumpStartsWhereItIsThen) {
+    auto& o = SceneObject::Create("Trail");
+    auto& ps = MakeSystem(o, 0, 0.5f, false);
+    ps.main.simulationSpace = SimulationSpace::World;
+    ps.main.startSpeed = 0;
+    ps.emission.rateOverDistance = 10;
+    ps.Play();
+    World::Get().Tick(0.02);
+    o.GetTransform().SetPosition({1, 0, 0});
+    World::Get().Tick(0.02); // ten along the way
+    ps.Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+    World::Get().Tick(0.02);
+    o.GetTransform().SetPosition({50, 0, 0}); // parked somewhere, then relaunched far away
+    ps.Play();
+    World::Get().Tick(0.02);
+    EXPECT_EQ(ps.ParticleCount(), 0) << "no streak from where it was parked";
+    o.GetTransform().SetPosition({50.5f, 0, 0});
+    World::Get().Tick(0.02);
+    EXPECT_EQ(ps.ParticleCount(), 5);
+    for (auto& p : ps.Particles()) EXPECT_GE(p.position.x, 50.0f);
+}
