@@ -1,6 +1,7 @@
 #include "engine/core/Jobs.h"
 
 #include "engine/core/Assert.h"
+#include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -22,7 +24,15 @@ constexpr size_t kChunksPerThread = 4;
 
 thread_local bool t_inBody = false; // this thread runs a body (workers always do)
 
+// A browser build without thread support runs everything on the main thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr int kThreadLimit = 1;
+#else
+constexpr int kThreadLimit = Jobs::kMaxWorkers;
+#endif
+
 int DefaultCount() {
+    if constexpr (kThreadLimit == 1) return 1;
     if (const char* env = std::getenv("POSSE_WORKERS")) {
         char* end = nullptr;
         long n = std::strtol(env, &end, 10);
@@ -39,13 +49,22 @@ public:
     std::atomic<int> count{0}; // 0: not chosen yet
     std::mutex runLock;        // one call at a time; a second caller runs its range inline
 
-    /// `n` worker threads besides the caller, started or restarted as needed.
-    void Start(size_t n) {
-        if (threads_.size() == n) return;
+    /// `n` worker threads besides the caller, started or restarted as needed. False when the
+    /// system refuses a thread: then there are none, and the count drops to 1.
+    bool Start(size_t n) {
+        if (threads_.size() == n) return true;
         Stop();
         stopping_ = false;
-        threads_.reserve(n);
-        for (size_t i = 0; i < n; ++i) threads_.emplace_back([this] { Loop(); });
+        try {
+            threads_.reserve(n);
+            for (size_t i = 0; i < n; ++i) threads_.emplace_back([this] { Loop(); });
+        } catch (const std::system_error& e) {
+            Stop();
+            count.store(1, std::memory_order_relaxed);
+            Log::Warning("Job workers: no thread could be started ({}); everything runs on the main thread", e.what());
+            return false;
+        }
+        return true;
     }
 
     void Stop() {
@@ -157,7 +176,7 @@ void Jobs::SetWorkerCount(int count) {
     ENGINE_ASSERT(!t_inBody, "the worker count cannot change from inside a ParallelFor body");
     Pool& p = ThePool();
     std::lock_guard run(p.runLock);
-    const int n = count == 0 ? DefaultCount() : std::clamp(count, 1, kMaxWorkers);
+    const int n = count == 0 ? DefaultCount() : std::clamp(count, 1, kThreadLimit);
     if (n == p.count.load(std::memory_order_relaxed)) return;
     p.count.store(n, std::memory_order_relaxed);
     p.Stop(); // the threads follow at the next call that needs them
@@ -174,7 +193,10 @@ void Jobs::Run(size_t count, size_t grain, Body body, void* ctx) {
         return;
     }
     std::lock_guard run(p.runLock, std::adopt_lock);
-    p.Start(static_cast<size_t>(workers - 1));
+    if (!p.Start(static_cast<size_t>(workers - 1))) {
+        body(ctx, 0, count);
+        return;
+    }
     const size_t chunks = static_cast<size_t>(workers) * kChunksPerThread;
     p.Run(count, std::max(grain, (count + chunks - 1) / chunks), body, ctx);
 }

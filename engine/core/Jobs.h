@@ -6,7 +6,8 @@
 //
 // The pool is sized from the hardware (at most `kMaxDefaultWorkers`), from the environment
 // variable POSSE_WORKERS, or by `SetWorkerCount`; its threads start at the first call that needs
-// them. A call allocates nothing once they run.
+// them. A call allocates nothing once they run. Where no thread can be started (a browser build
+// without threads, a system out of them) the count is 1.
 //
 // A body may touch only what belongs to its own indices: it must not call game code, log, use the
 // random generator, move transforms, or query the physics or navigation worlds. Results must not
