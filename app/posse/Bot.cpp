@@ -178,6 +178,7 @@ bool Bot::Step(double now) {
         }
         Steer(now);
         CountShots();
+        Measure(records_.back()); // a run cut short still shows how far the level got
         break;
     case State::Won:
     case State::Lost:
@@ -221,6 +222,10 @@ void Bot::OnLevelFinished(bool win, int, int) {
     LevelRecord& r = records_.back();
     r.ended = true;
     r.won = win;
+    Measure(r);
+}
+
+void Bot::Measure(LevelRecord& r) const {
     r.seconds = now_ - levelStart_;
     r.membersAtEnd = Members();
     r.recruited = bystandersAtStart_ - Bystanders();

@@ -57,6 +57,8 @@ private:
     void OnLevelFinished(bool win, int place, int level);
     void Steer(double now);
     void CountShots();
+    /// The level's figures so far: game time, members now, recruited, killed, barrels gone.
+    void Measure(LevelRecord& r) const;
     void Lift();
     void Tap(engine::Vec2 at, double now);
 

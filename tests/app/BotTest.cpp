@@ -49,6 +49,13 @@ TEST(Bot, TapsTheMenuAndDrivesTheCrowdUpTheRoadThroughTheTouchPad) {
     ASSERT_TRUE(crowd);
     EXPECT_GT(crowd->GetTransform().Position().z - startZ, 15.0f);
     EXPECT_GT(crowd->CharacterAnimators().size(), 3u); // recruits on the way
+    // The level still runs: its row shows the figures so far, not zeros.
+    const posse::LevelRecord& row = bot.Records()[0];
+    EXPECT_FALSE(row.ended);
+    EXPECT_GT(row.seconds, 10.0);
+    EXPECT_EQ(row.membersAtEnd, static_cast<int>(crowd->CharacterAnimators().size()));
+    EXPECT_GE(row.recruited, row.membersAtEnd - row.membersAtStart); // fewer only if some fell
+    EXPECT_GT(row.recruited, 0);
     host.Shutdown();
 }
 
