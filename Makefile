@@ -3,7 +3,7 @@ PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 
-.PHONY: setup configure build play headless test bench asan tsan clean web serve-web test-web
+.PHONY: setup configure build play headless test bench asan tsan clean web serve-web test-web bench-web
 
 setup:
 	@bash scripts/setup
@@ -39,6 +39,15 @@ web:
 serve-web:
 	@test -f build/web/posse.wasm || { echo "serve-web: no build/web/ yet; run make web" >&2; exit 1; }
 	@node tests/web/serve.mjs build/web
+
+# The crowd benchmark's fixed step in headless chromium (compare: make bench's bench_game_crowd).
+bench-web:
+	@bash scripts/setup --web
+	@prefix=$$(bash scripts/web-deps --bench) && \
+	  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build/web-bench-cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DPOSSE_WEB_PREFIX=$$prefix -DPOSSE_WEB_BENCH=ON >/dev/null && \
+	  NODE_PATH=/usr/share/nodejs cmake --build build/web-bench-cmake -j $(JOBS) --target bench_game_crowd_web
+	@node tests/web/bench.mjs build/web-bench
 
 test-web: web
 	@bash tests/web/run

@@ -31,6 +31,7 @@ web_target(SQLite::SQLite3 INCLUDES ${web_inc} LIBS ${web_lib}/libsqlite3.a)
 web_target(SDL2::SDL2 INCLUDES ${web_inc}/SDL2 LIBS ${web_lib}/libSDL2.a)
 web_target(PkgConfig::BULLET INCLUDES ${web_inc}/bullet
   LIBS ${web_lib}/libBulletSoftBody.a ${web_lib}/libBulletDynamics.a ${web_lib}/libBulletCollision.a ${web_lib}/libLinearMath.a)
+option(POSSE_WEB_BENCH "Also build the crowd benchmark for the browser (build/web-bench/)" OFF)
 option(POSSE_WEB_COMPILE_ONLY "Compile the web sources without the page, where Recast/Detour was not built for the web" OFF)
 if(POSSE_WEB_COMPILE_ONLY)
   # Recast/Detour's headers from Debian's native -dev package serve the compiler; nothing is linked.
@@ -40,6 +41,13 @@ else()
   web_target(recast INCLUDES ${web_inc}/recastnavigation
     LIBS ${web_lib}/libDetourCrowd.a ${web_lib}/libDetour.a ${web_lib}/libRecast.a)
 endif()
+
+# What every web module of the game links with: WebGL 2, a growing heap, the browser's fetch for
+# analytics, and the helpers SDL's audio calls from its own script (Emscripten's packaged SDL port
+# would add those itself).
+set(posse_web_module_options
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+  -sENVIRONMENT=web -sFETCH=1 -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/app/web/sdl-audio-funcs.json)
 
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-compat)
 # Exceptions are caught (JSON parsing reports errors that way).

@@ -8,12 +8,8 @@ file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
 set_property(TARGET posse_web APPEND PROPERTY LINK_DEPENDS ${web_content})
 # The UI font goes into the packed files at the path the engine looks in first.
 find_file(POSSE_WEB_FONT DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-target_link_options(posse_web PRIVATE
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
-  -sEXPORTED_FUNCTIONS=_main,_posse_run_report,_posse_flush -sEXPORTED_RUNTIME_METHODS=UTF8ToString
-  -sENVIRONMENT=web -sFETCH=1 -lidbfs.js
-  # SDL's audio calls these from its own script; Emscripten's packaged SDL port would add them itself.
-  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/app/web/sdl-audio-funcs.json
+target_link_options(posse_web PRIVATE ${posse_web_module_options}
+  -sEXPORTED_FUNCTIONS=_main,_posse_run_report,_posse_flush -sEXPORTED_RUNTIME_METHODS=UTF8ToString -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${POSSE_WEB_FONT}@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
 foreach(page index.html posse-page.js)
