@@ -151,6 +151,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     if (!r.useGravity_) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.rb = std::move(rb); // the old body goes before its compound
     b.compound = std::move(compound);
+    b.rb->setUserIndex2(DynamicsLayer(b));
     if (b.hasShapes)
         dynamics_->addRigidBody(b.rb.get());
     else

@@ -211,6 +211,7 @@ void PhysicsWorld::PlaceInDynamics(ColliderProxy& p) {
     } else {
         p.object.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
     }
+    p.object.setUserIndex2(DynamicsLayer(p));
     dynamics_->addCollisionObject(&p.object, btBroadphaseProxy::StaticFilter,
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     p.inDynamics = true;

@@ -111,24 +111,23 @@ struct Mover {
         return below.normal.y() >= cosLimit - 1e-4f;
     }
 
-    void Descend(float distance) {
+    /// Returns what is left to slide down a slope too steep to stand on (zero when standing).
+    btVector3 Descend(float distance) {
         float remaining = distance;
         float probe = distance + 2 * skin; // feel for ground just below, even when not falling
         SweepHit hit;
         if (!SweepBy(btVector3(0, -probe, 0), hit)) {
             pos -= btVector3(0, remaining, 0);
-            return;
+            return {0, 0, 0};
         }
         float advance = std::clamp(hit.fraction * probe - skin, 0.0f, remaining);
         pos -= btVector3(0, advance, 0);
         remaining -= advance;
         if (hit.normal.y() > 1e-3f) flags = flags | CollisionFlags::Below;
         bool walkable = hit.normal.y() >= cosLimit - 1e-4f || OnStepEdge(hit);
-        if (walkable || remaining <= 1e-6f) return;
-        // Too steep to stand on: slide the rest of the way down along it.
+        if (walkable || remaining <= 1e-6f) return {0, 0, 0};
         btVector3 rest(0, -remaining, 0);
-        rest -= hit.normal * rest.dot(hit.normal);
-        Slide(rest, false);
+        return rest - hit.normal * rest.dot(hit.normal);
     }
 };
 
@@ -172,19 +171,28 @@ CollisionFlags PhysicsWorld::MoveController(CharacterController& cc, const Vec3&
     m.filter.layer = cc.Owner().Layer();
     m.filter.ignoreTree = &t;
 
-    // Every pass stays within the motion, the step offset and a few skins of the start (the push
-    // out of a start inside something aside): gather that neighbourhood once.
-    float reach = length + m.step + 4 * m.skin + kNeighbourhoodSlack;
+    // Every pass stays within a few skins of the start (the push out of a start inside something
+    // aside): up and down within the motion and the step offset, across within the sideways
+    // motion. Gather that neighbourhood once; a slide down a slope too steep to stand on gathers
+    // again for its own reach.
+    btVector3 side(motion.x, 0, motion.z);
+    float skins = 4 * m.skin + kNeighbourhoodSlack;
+    float across = side.length() + skins;
+    btVector3 reach(across, length + m.step + skins, across);
     GatherScope(m.Here(), reach);
     m.Depenetrate();
     if ((m.pos - centre).length() > kNeighbourhoodSlack) GatherScope(m.Here(), reach);
     m.footStart = m.pos.y() - m.half - m.radius;
-    btVector3 side(motion.x, 0, motion.z);
     bool stepping = cc.grounded_ && side.length2() > 1e-12f && motion.y <= 0 && m.step > 0;
     float risen = m.Rise(std::max(motion.y, 0.0f) + (stepping ? m.step : 0.0f));
     float stepped = stepping ? risen : 0.0f;
     m.Slide(side, true);
-    m.Descend(std::max(-motion.y, 0.0f) + stepped);
+    btVector3 rest = m.Descend(std::max(-motion.y, 0.0f) + stepped);
+    if (rest.length2() > 0) {
+        float far = rest.length() + skins;
+        GatherScope(m.Here(), btVector3(far, far, far));
+        m.Slide(rest, false);
+    }
 
     scoped_ = false;
     Vec3 end = FromBt(m.pos) - offset;

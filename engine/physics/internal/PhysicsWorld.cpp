@@ -108,6 +108,7 @@ void PhysicsWorld::Reset() {
     CreateDynamics();
     structureDirty_ = attachDirty_ = false;
     writeOrderDirty_ = true;
+    dynamicsLayers_ = ~0ull;
     lastDt_ = 0;
 }
 

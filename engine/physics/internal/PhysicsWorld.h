@@ -232,6 +232,8 @@ public:
     /// changed ones are tested again; off, every trigger tests everything near it each step.
     bool incrementalTriggers = true;
     bool LayersAllow(const btCollisionObject* a, const btCollisionObject* b) const;
+    static int DynamicsLayer(const ColliderProxy& p);
+    static int DynamicsLayer(const BodyState& b);
 
 private:
     PhysicsWorld();
@@ -260,11 +262,14 @@ private:
     void Follow(ColliderProxy& p);
     void Unfollow(ColliderProxy& p);
     void WriteBack();
+    /// Brings the layers the dynamics world's objects carry up to date, if any layer changed.
+    void RefreshDynamicsLayers();
     /// After a write-back moved a root body's transform: its colliders on that transform take
     /// their new poses at once (the sync then finds them current).
     void FollowWriteBack(BodyState& b, uint64_t versionBefore);
-    /// Narrows the candidates of the following queries to those near `v` (until `scoped_` is cleared).
-    void GatherScope(const Volume& v, float reach);
+    /// Narrows the candidates of the following queries to those within `grow` (per axis) of `v`
+    /// (until `scoped_` is cleared).
+    void GatherScope(const Volume& v, const btVector3& grow);
     template <class F> void ForEachCandidate(const btVector3& mn, const btVector3& mx, F&& f);
     void DetectTriggers();
     /// Tests trigger `t` against everything near it (`full`: every pair is being found afresh).
@@ -335,6 +340,8 @@ private:
     std::unordered_map<const Transform*, Followed> followed_;
     std::vector<ColliderProxy*> reshape_; // shapes changed while their transform stood still
     std::vector<BodyState*> toPush_;      // sync scratch
+    uint64_t dynamicsLayers_ = ~0ull;     // object layer changes, as the dynamics world's objects carry them
+    std::array<uint32_t, kLayerCount> dynamicsMatrix_{}; // the layer matrix the contacts were made under
     bool structureDirty_ = false;
     bool attachDirty_ = false;
     bool writeOrderDirty_ = true;

@@ -38,12 +38,11 @@ template <class F> void PhysicsWorld::ForEachCandidate(const btVector3& mn, cons
     tree_.collideTVNoStackAlloc(tree_.m_root, box, stack_, visitor);
 }
 
-void PhysicsWorld::GatherScope(const Volume& v, float reach) {
+void PhysicsWorld::GatherScope(const Volume& v, const btVector3& grow) {
     scoped_ = false;
     scope_.clear();
     btVector3 mn, mx;
     VolumeBounds(v, mn, mx);
-    btVector3 grow(reach, reach, reach);
     ForEachCandidate(mn - grow, mx + grow, [this](ColliderProxy* p) { scope_.push_back(p); });
     scoped_ = true;
 }

@@ -85,6 +85,7 @@ void PhysicsWorld::Step(float dt) {
         for (BodyState* b : bodies_)
             if (b->rb) b->rb->setDamping(DampingFor(b->body->drag_, dt), DampingFor(b->body->angularDrag_, dt));
     }
+    RefreshDynamicsLayers();
     auto start = std::chrono::steady_clock::now();
     dynamics_->stepSimulation(dt, 0, dt);
     g_bulletStepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -124,3 +124,25 @@ TEST(Rigidbody, DisabledBodyLeavesItsCollidersStatic) {
     test::Steps(20);
     EXPECT_LT(rb.GetTransform().Position().y, 5);
 }
+
+TEST(Rigidbody, ALayerChangeDecidesAtOnceWhatABodyLandsOn) {
+    constexpr int kGhost = 12;
+    Physics::IgnoreLayerCollision(0, kGhost);
+    test::Floor(10);
+    auto& ghost = Body("Ghost", {-2, 2, 0});
+    ghost.Owner().SetLayer(kGhost);
+    auto& ball = Body("Ball", {2, 2, 0});
+    test::Steps(60);
+    EXPECT_LT(ghost.GetTransform().Position().y, -2); // fell through the floor
+    EXPECT_NEAR(ball.GetTransform().Position().y, 0.5f, 0.05f);
+    // Resting on the floor, the ball turns ghost: it falls through from the next step on.
+    ball.Owner().SetLayer(kGhost);
+    test::Steps(30);
+    EXPECT_LT(ball.GetTransform().Position().y, -0.5f);
+    // And a ghost turned solid again lands on it.
+    ghost.Owner().SetLayer(0);
+    ghost.GetTransform().SetPosition({-2, 2, 0});
+    ghost.SetVelocity({0, 0, 0});
+    test::Steps(60);
+    EXPECT_NEAR(ghost.GetTransform().Position().y, 0.5f, 0.05f);
+}

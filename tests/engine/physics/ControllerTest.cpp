@@ -91,6 +91,25 @@ TEST(CharacterController, WalksUpAWalkableSlopeGroundedButNotUpASteepOne) {
     }
 }
 
+TEST(CharacterController, LandingOnASteepSlopeSlidesDownItUpToAWallFurtherAside) {
+    // Dropped 8 m in one move onto a 60° ramp rising along +z from z = 2: it lands about 2.6 m
+    // down and slides the rest along the ramp, unless a wall across the ramp 1.5 m downhill stops it.
+    auto landed = [](bool wall) {
+        World::Get().Reset();
+        auto& ramp = test::Box("Ramp", {0, 0, 0}, {10, 0.2f, 20});
+        float a = glm::radians(60.0f);
+        ramp.GetTransform().SetEulerAngles({-60, 0, 0});
+        ramp.GetTransform().SetPosition({0, std::sin(a) * 10 - std::cos(a) * 0.1f, 2 + std::cos(a) * 10});
+        if (wall) test::Box("Wall", {0, 10, 6}, {10, 20, 1}); // its face at z = 6.5
+        auto& cc = Walker({0, 13, 8});
+        Time::State().deltaTime = 0.02f;
+        cc.Move({0, -8, 0});
+        return cc.GetTransform().Position().z;
+    };
+    EXPECT_LT(landed(false), 6.5f);
+    EXPECT_GT(landed(true), 6.9f);
+}
+
 TEST(CharacterController, FallsWhenNothingIsBelowAndReportsTheVelocityOfItsLastMove) {
     auto& cc = Walker({0, 10, 0});
     Time::State().deltaTime = 0.02f;
