@@ -11,6 +11,7 @@
 // Routines stop when their object is deactivated or destroyed, or when stopped by handle; disabling
 // the component alone does not stop them. Awaiting another `Routine` runs it to completion first.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -43,6 +44,11 @@ public:
         std::exception_ptr error;
         Handle child;  ///< nested routine being awaited
         Handle parent; ///< routine awaiting this one
+
+        /// Frames come from free lists by size: a routine started again and again (a delay
+        /// restarted on every hit) allocates only the first time. Main thread only.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

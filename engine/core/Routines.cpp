@@ -31,14 +31,53 @@ void Routine::promise_type::ChildAwaiter::await_resume() {
 }
 
 namespace {
+// Frame sizes in steps of kFrameStep up to kPooledSteps steps; larger frames go to the heap as usual.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kPooledSteps = 16;
+struct FreeFrame {
+    FreeFrame* next;
+};
+FreeFrame* g_freeFrames[kPooledSteps] = {};
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false; // the sanitizer must see every frame freed
+#else
+constexpr bool kPoolFrames = true;
+#endif
+std::size_t StepsOf(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+} // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t steps = StepsOf(size);
+    if (!kPoolFrames || steps == 0 || steps > kPooledSteps) return ::operator new(size);
+    if (FreeFrame* f = g_freeFrames[steps - 1]) {
+        g_freeFrames[steps - 1] = f->next;
+        return f;
+    }
+    return ::operator new(steps* kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t steps = StepsOf(size);
+    if (!kPoolFrames || steps == 0 || steps > kPooledSteps) return ::operator delete(frame);
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = g_freeFrames[steps - 1];
+    g_freeFrames[steps - 1] = f;
+}
+
+namespace {
 Routine::Handle Leaf(Routine::Handle h) {
     while (h.promise().child) h = h.promise().child;
     return h;
 }
+// Innermost first, up through the parents to `root`.
 void DestroyChain(Routine::Handle root) {
-    std::vector<Routine::Handle> chain;
-    for (Routine::Handle h = root; h; h = h.promise().child) chain.push_back(h);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->destroy();
+    if (!root) return;
+    for (Routine::Handle h = Leaf(root);;) {
+        Routine::Handle parent = h == root ? Routine::Handle{} : h.promise().parent;
+        h.destroy();
+        if (!parent) return;
+        h = parent;
+    }
 }
 } // namespace
 

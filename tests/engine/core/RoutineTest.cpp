@@ -118,3 +118,39 @@ TEST(Routines, InactiveObjectCannotStartOne) {
     EXPECT_FALSE(r.StartRoutine(r.Frames(1)));
     EXPECT_TRUE(r.log.empty());
 }
+
+namespace {
+struct Marker {
+    std::vector<std::string>* log;
+    std::string name;
+    ~Marker() { log->push_back("~" + name); }
+};
+struct Nester : Component {
+    std::vector<std::string> log;
+    Routine Inner() {
+        Marker m{&log, "inner"};
+        for (int i = 0;; ++i) {
+            log.push_back("inner" + std::to_string(i));
+            co_await NextFrame{};
+        }
+    }
+    Routine Outer() {
+        Marker m{&log, "outer"};
+        co_await Inner();
+    }
+};
+} // namespace
+
+TEST(Routines, StoppingANestedRoutineEndsTheInnerOneFirstAndAFreshOneStartsClean) {
+    auto& n = SceneObject::Create("N").AddComponent<Nester>();
+    for (int round = 0; round < 3; ++round) { // frames of the same sizes are handed out again
+        n.log.clear();
+        auto h = n.StartRoutine(n.Outer());
+        World::Get().Tick(0.01);
+        n.StopRoutine(h);
+        EXPECT_EQ(n.log, (std::vector<std::string>{"inner0", "inner1", "~inner", "~outer"})) << round;
+        EXPECT_LE(World::Get().RoutineCount(), 1u); // a stopped one is dropped at the next resume
+    }
+    World::Get().Tick(0.01);
+    EXPECT_EQ(World::Get().RoutineCount(), 0u);
+}
