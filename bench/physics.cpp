@@ -184,11 +184,12 @@ static void BM_StepWithBodiesAndTriggers(benchmark::State& state) {
     state.counters["bullet_step_us"] = perStep(bullet) * 1e6;
     state.counters["engine_share_us"] = perStep(total - bullet) * 1e6;
     state.counters["stays_per_step"] = perStep(static_cast<double>(ZoneCounter::stays));
-    // The events of a fixed number of steps, from a fresh scene: equal in every build that finds the same pairs.
+    // The events of a fixed number of steps, from a fresh scene: equal in every build that finds the
+    // same pairs (on stderr, so the JSON output stays clean).
     if (!g_digestShown) {
         g_digestShown = true;
-        std::printf("trigger events digest over 300 settling steps: %016llx\n",
-                    static_cast<unsigned long long>(settledDigest));
+        std::fprintf(stderr, "trigger events digest over 300 settling steps: %016llx\n",
+                     static_cast<unsigned long long>(settledDigest));
     }
     World::Get().Reset();
 }

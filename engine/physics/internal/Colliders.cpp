@@ -89,11 +89,12 @@ void PhysicsWorld::BuildShape(ColliderProxy& p) {
     p.desc = p.collider->Shape();
     p.kind = p.desc.kind;
     p.upright = p.desc.upright;
-    p.scale = AbsScale(*p.transform);
+    p.lossy = p.transform->LossyScale();
+    p.scale = glm::abs(p.lossy);
     p.shape = MakeShape(p.desc, p.scale, p.mesh, p);
     p.shapeDirty = false;
     p.object.setCollisionShape(p.shape.get());
-    btTransform pose = ComputePose(p);
+    btTransform pose = ComputePose(p, p.lossy);
     p.object.setWorldTransform(pose);
     if (p.shape) {
         btVector3 mn, mx;
@@ -105,6 +106,16 @@ void PhysicsWorld::BuildShape(ColliderProxy& p) {
     if (wasInDynamics || p.controller || !p.body) PlaceInDynamics(p);
 }
 
+void PhysicsWorld::MovePose(ColliderProxy& p) {
+    Changed(p);
+    btTransform pose = ComputePose(p, p.lossy);
+    p.object.setWorldTransform(pose);
+    btVector3 mn, mx;
+    p.shape->getAabb(pose, mn, mx);
+    Index(p, btDbvtVolume::FromMM(mn, mx));
+    if (p.inDynamics) dynamics_->updateSingleAabb(&p.object);
+}
+
 void PhysicsWorld::UpdatePose(ColliderProxy& p) {
     const Vec3 lossy = p.transform->LossyScale();
     if (p.shapeDirty || glm::any(glm::greaterThan(glm::abs(glm::abs(lossy) - p.scale), Vec3(1e-6f)))) {
@@ -112,13 +123,9 @@ void PhysicsWorld::UpdatePose(ColliderProxy& p) {
         return;
     }
     if (!p.shape) return;
-    Changed(p);
-    btTransform pose = ComputePose(p, lossy);
-    p.object.setWorldTransform(pose);
-    btVector3 mn, mx;
-    p.shape->getAabb(pose, mn, mx);
-    Index(p, btDbvtVolume::FromMM(mn, mx));
-    if (p.inDynamics) dynamics_->updateSingleAabb(&p.object);
+    p.lossy = lossy;
+    MovePose(p);
+    const btTransform& pose = p.object.getWorldTransform();
     if (p.body && !p.trigger && !p.body->dirty && p.body->compound) {
         BodyState& b = *p.body;
         btTransform rel = (ObjectFrame(*b.transform) * b.com).inverse() * pose;

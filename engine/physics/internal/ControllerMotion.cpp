@@ -197,7 +197,7 @@ CollisionFlags PhysicsWorld::MoveController(CharacterController& cc, const Vec3&
     scoped_ = false;
     Vec3 end = FromBt(m.pos) - offset;
     t.SetPosition(end);
-    UpdatePose(*self);
+    MovePose(*self); // the sync at the start saw everything else of the transform
     self->version = t.Version();
     float dt = Time::DeltaTime();
     cc.velocity_ = dt > 0 ? (end - start) / dt : Vec3(0);

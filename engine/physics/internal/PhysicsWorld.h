@@ -64,6 +64,7 @@ struct ColliderProxy {
     bool upright = false;
     bool shapeDirty = true;
     Vec3 scale{1}; // lossy scale the shape was built for
+    Vec3 lossy{1}; // the transform's lossy scale, signed, as the pose last used it
     ColliderShape desc;
     std::unique_ptr<btCollisionShape> shape;
     std::shared_ptr<MeshShapeData> mesh;
@@ -241,6 +242,9 @@ private:
     void DestroyDynamics();
     void BuildShape(ColliderProxy& p);
     void UpdatePose(ColliderProxy& p);
+    /// The pose, bounds and index of a collider whose transform only moved (its rotation, scale
+    /// and parents as the last pose saw them).
+    void MovePose(ColliderProxy& p);
     void PlaceInDynamics(ColliderProxy& p);
     /// Puts the proxy's new bounds in the tree or the mover grid.
     void Index(ColliderProxy& p, const btDbvtVolume& bounds);

@@ -8,11 +8,6 @@
 
 namespace engine::physics::internal {
 
-inline Vec3 AbsScale(const Transform& t) {
-    Vec3 s = t.LossyScale();
-    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
-}
-
 inline btTransform ObjectFrame(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
 
 /// The collider's world pose for its object's world position, rotation and lossy scale.

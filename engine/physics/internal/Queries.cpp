@@ -11,6 +11,15 @@
 namespace engine::physics::internal {
 namespace {
 constexpr float kTouchSlack = 1e-3f; // m: bounds cover shapes that count as touching
+
+// Per-axis minimum and maximum without branches (Bullet's setMin and setMax branch on each axis,
+// and query volumes come in every direction).
+btVector3 Least(const btVector3& a, const btVector3& b) {
+    return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z())};
+}
+btVector3 Most(const btVector3& a, const btVector3& b) {
+    return {std::max(a.x(), b.x()), std::max(a.y(), b.y()), std::max(a.z(), b.z())};
+}
 } // namespace
 
 template <class F> void PhysicsWorld::ForEachCandidate(const btVector3& mn, const btVector3& mx, F&& f) {
@@ -64,12 +73,8 @@ void VolumeBounds(const Volume& v, btVector3& mn, btVector3& mx) {
     }
     // The segment grown by the radius: tighter than the shape's own bounds, and as safe.
     float r = v.radius + kTouchSlack;
-    mn = v.a;
-    mn.setMin(v.b);
-    mx = v.a;
-    mx.setMax(v.b);
-    mn -= btVector3(r, r, r);
-    mx += btVector3(r, r, r);
+    mn = Least(v.a, v.b) - btVector3(r, r, r);
+    mx = Most(v.a, v.b) + btVector3(r, r, r);
 }
 
 uint64_t PhysicsWorld::ChangesOn(uint32_t mask) const {
@@ -178,8 +183,8 @@ bool PhysicsWorld::Sweep(const Volume& v, const btVector3& delta, const Filter& 
     btTransform to; // for the generic cast only
     btVector3 mn, mx;
     VolumeBounds(v, mn, mx);
-    mn.setMin(mn + delta);
-    mx.setMax(mx + delta);
+    mn = Least(mn, mn + delta);
+    mx = Most(mx, mx + delta);
     ClosestSweep cb;
     cb.direction = delta;
     ForEachCandidate(mn, mx, [&](ColliderProxy* p) {
@@ -210,9 +215,7 @@ bool PhysicsWorld::Sweep(const Volume& v, const btVector3& delta, const Filter& 
 }
 
 bool PhysicsWorld::Ray(const btVector3& from, const btVector3& to, const Filter& f, SweepHit& hit) {
-    btVector3 mn = from, mx = from;
-    mn.setMin(to);
-    mx.setMax(to);
+    btVector3 mn = Least(from, to), mx = Most(from, to);
     ClosestRay cb;
     btTransform tf(btMatrix3x3::getIdentity(), from), tt(btMatrix3x3::getIdentity(), to);
     ForEachCandidate(mn, mx, [&](ColliderProxy* p) {

@@ -98,7 +98,7 @@ void PhysicsWorld::WriteBack() {
         const btTransform& now = b->rb->getWorldTransform();
         if (now == b->written) continue; // did not move: the transform says so already
         b->written = now;
-        btTransform t = now * b->com.inverse();
+        btTransform t = b->com.getOrigin().isZero() ? now : now * b->com.inverse(); // a centred body is its frame
         Transform& transform = *b->transform;
         uint64_t before = transform.Version();
         transform.SetPositionAndRotation(FromBt(t.getOrigin()), glm::normalize(FromBt(t.getRotation())));
