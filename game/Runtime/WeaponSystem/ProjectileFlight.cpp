@@ -70,8 +70,10 @@ engine::Collider* ProjectileFlight::Sweep(const engine::Transform& self) {
 }
 
 bool ProjectileFlight::Advance(engine::Transform& self) const {
-    self.SetPosition(self.Position() + self.Forward() * (speed * engine::Time::FixedDeltaTime()));
-    const engine::Vec3 d = self.Position() - shootPosition;
+    // A flying bullet is a root: its new position is exactly what is set, without reading it back.
+    const engine::Vec3 next = self.Position() + self.Forward() * (speed * engine::Time::FixedDeltaTime());
+    self.SetPosition(next);
+    const engine::Vec3 d = (self.Parent() ? self.Position() : next) - shootPosition;
     return d.x * d.x + d.y * d.y + d.z * d.z >= sqrRange;
 }
 
