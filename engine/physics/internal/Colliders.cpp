@@ -155,14 +155,14 @@ void PhysicsWorld::Untouch(ColliderProxy& p) {
 
 // The leaf holds fat bounds: a collider that stays inside them (a body settling or jittering on
 // the ground, a door swinging a little) costs the tree nothing. Queries check the tight bounds,
-// so they meet the same candidates.
-static void PlaceLeaf(btDbvt& tree, btDbvtNode*& leaf, ColliderProxy& p, const btDbvtVolume& bounds) {
-    if (leaf && leaf->volume.Contain(bounds)) return;
+// so they meet the same candidates. Returns whether the leaf's bounds changed.
+static bool PlaceLeaf(btDbvt& tree, btDbvtNode*& leaf, ColliderProxy& p, const btDbvtVolume& bounds) {
+    if (leaf && leaf->volume.Contain(bounds)) return false;
     btDbvtVolume v = bounds;
     v.Expand(btVector3(kFatMargin, kFatMargin, kFatMargin));
     if (!leaf) {
         leaf = tree.insert(v, &p);
-        return;
+        return true;
     }
     // A small move stays inside a near ancestor: refit the nodes below it instead of taking the
     // leaf out and inserting it again.
@@ -171,33 +171,39 @@ static void PlaceLeaf(btDbvt& tree, btDbvtNode*& leaf, ColliderProxy& p, const b
     for (int level = 0; keeper && level < kRefitLevels && !keeper->volume.Contain(v); ++level) keeper = keeper->parent;
     if (!keeper || !keeper->volume.Contain(v)) {
         tree.update(leaf, v);
-        return;
+        return true;
     }
     leaf->volume = v;
     for (btDbvtNode* n = leaf->parent; n != keeper; n = n->parent)
         Merge(n->childs[0]->volume, n->childs[1]->volume, n->volume);
+    return true;
 }
 
 void PhysicsWorld::Index(ColliderProxy& p, const btDbvtVolume& bounds) {
     p.bounds = bounds;
-    if (p.trigger) PlaceLeaf(triggerTree_, p.triggerLeaf, p, bounds);
+    if (p.trigger && PlaceLeaf(triggerTree_, p.triggerLeaf, p, bounds)) ++triggerLayout_;
     if (p.controller && MoverGrid::Fits(bounds)) {
         if (p.leaf) {
             tree_.remove(p.leaf);
             p.leaf = nullptr;
+            p.nearCount = -1;
         }
         movers_.Place(p, p.grid, bounds);
         return;
     }
     movers_.Remove(p.grid);
-    PlaceLeaf(tree_, p.leaf, p, bounds);
+    if (PlaceLeaf(tree_, p.leaf, p, bounds)) p.nearCount = -1;
 }
 
 void PhysicsWorld::Unindex(ColliderProxy& p) {
     movers_.Remove(p.grid);
     if (p.leaf) tree_.remove(p.leaf);
     p.leaf = nullptr;
-    if (p.triggerLeaf) triggerTree_.remove(p.triggerLeaf);
+    p.nearCount = -1;
+    if (p.triggerLeaf) {
+        triggerTree_.remove(p.triggerLeaf);
+        ++triggerLayout_;
+    }
     p.triggerLeaf = nullptr;
 }
 

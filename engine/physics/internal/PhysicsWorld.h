@@ -71,10 +71,16 @@ struct ColliderProxy {
     btCollisionObject object; // carries shape and pose; in the dynamics world when `inDynamics`
     bool inDynamics = false;
     btDbvtNode* triggerLeaf = nullptr; // triggers: in the trigger tree as well
-    int touched = -1;                  // index in the colliders changed since triggers were last found
-    btDbvtNode* leaf = nullptr;        // in the query tree, or
-    MoverGrid::Membership grid;        // in the mover grid (controllers)
-    btDbvtVolume bounds;               // tight world bounds of the shape (the tree's leaf holds them fattened)
+    // The triggers whose fat bounds meet this collider's leaf in the query tree, while neither
+    // changed (nearCount -1: not known; -2: too many to keep).
+    static constexpr int kNearTriggers = 4;
+    ColliderProxy* nearTriggers[kNearTriggers] = {};
+    int nearCount = -1;
+    uint64_t nearLayout = 0;    // the trigger layout they were found in
+    int touched = -1;           // index in the colliders changed since triggers were last found
+    btDbvtNode* leaf = nullptr; // in the query tree, or
+    MoverGrid::Membership grid; // in the mover grid (controllers)
+    btDbvtVolume bounds;        // tight world bounds of the shape (the tree's leaf holds them fattened)
     bool Indexed() const { return leaf || grid.count > 0; }
     BodyState* body = nullptr;                // the body it moves with
     ColliderProxy* nextOnTransform = nullptr; // other colliders on the same object
@@ -327,6 +333,7 @@ private:
     uint64_t queries_ = 0;
     std::vector<TriggerPair> pairs_, previous_;
     btDbvt triggerTree_;                                // the trigger colliders, for changed colliders to find
+    uint64_t triggerLayout_ = 1;                        // counts changes of the trigger tree's leaves
     std::vector<ColliderProxy*> touched_;               // colliders changed since triggers were last found
     bool triggersKnown_ = false;                        // previous_ holds every pair: the next round may build on it
     uint64_t triggerLayers_ = 0;                        // object layer changes, as of the last round

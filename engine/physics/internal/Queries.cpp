@@ -340,18 +340,39 @@ void PhysicsWorld::FindPairsOf(ColliderProxy& t, bool full) {
 
 void PhysicsWorld::FindTriggersMeeting(ColliderProxy& o) {
     if (!o.shape || !triggerTree_.m_root) return;
+    auto test = [&](ColliderProxy* t) {
+        if (t->touched >= 0 || !Intersect(t->bounds, o.bounds)) return; // a changed trigger finds it itself
+        Volume tv;
+        if (VolumeOf(*t, tv)) TestTriggerPair(*t, tv, o);
+    };
+    // A body settling inside its fat bounds meets the triggers it met last step, or fewer: keep
+    // the few whose fat bounds meet its own, until either side's leaf changes.
+    if (o.leaf && (o.nearCount == -1 || o.nearLayout != triggerLayout_)) {
+        struct Gather : btDbvt::ICollide {
+            ColliderProxy* o;
+            void Process(const btDbvtNode* n) override {
+                if (o->nearCount < 0) return;
+                if (o->nearCount == ColliderProxy::kNearTriggers) {
+                    o->nearCount = -2; // too many: ask the tree each time, until either side changes
+                    return;
+                }
+                o->nearTriggers[o->nearCount++] = static_cast<ColliderProxy*>(n->data);
+            }
+        } gather;
+        gather.o = &o;
+        o.nearCount = 0;
+        o.nearLayout = triggerLayout_;
+        triggerTree_.collideTVNoStackAlloc(triggerTree_.m_root, o.leaf->volume, stack_, gather);
+    }
+    if (o.leaf && o.nearCount >= 0) {
+        for (int i = 0; i < o.nearCount; ++i) test(o.nearTriggers[i]);
+        return;
+    }
     struct Visitor : btDbvt::ICollide {
-        PhysicsWorld* world;
-        ColliderProxy* o;
-        void Process(const btDbvtNode* n) override {
-            auto* t = static_cast<ColliderProxy*>(n->data);
-            if (t->touched >= 0 || !Intersect(t->bounds, o->bounds)) return; // a changed trigger finds it itself
-            Volume tv;
-            if (VolumeOf(*t, tv)) world->TestTriggerPair(*t, tv, *o);
-        }
+        std::remove_reference_t<decltype(test)>* fn;
+        void Process(const btDbvtNode* n) override { (*fn)(static_cast<ColliderProxy*>(n->data)); }
     } visitor;
-    visitor.world = this;
-    visitor.o = &o;
+    visitor.fn = &test;
     triggerTree_.collideTVNoStackAlloc(triggerTree_.m_root, o.bounds, stack_, visitor);
 }
 

@@ -214,7 +214,8 @@ TEST_F(PhysicsEquivalence, TheCrowdWorkloadFindsTheSameHitsWithAndWithoutSnapsho
 
 // Crates falling through zones, a kinematic probe and a walker sweeping across them, and changes
 // on the way: layer changes, the layer matrix changed and changed back, a zone switched off and
-// on, a zone moved, a crate destroyed, a crate taken into another body, a stone given a body. After
+// on, a zone moved, a crate destroyed, a crate taken into another body, a stone given a body, a
+// crate dropped into a zone once the probe stands still. After
 // every step the pairs kept from the step before match the pairs found afresh.
 TEST_F(PhysicsEquivalence, TriggerPairsKeptFromTheLastStepMatchPairsFoundAfresh) {
     PhysicsWorld& world = PhysicsWorld::Get();
@@ -250,7 +251,7 @@ TEST_F(PhysicsEquivalence, TriggerPairsKeptFromTheLastStepMatchPairsFoundAfresh)
 
     size_t most = 0;
     for (int step = 0; step < 150; ++step) {
-        probe.GetTransform().SetPosition({-8 + static_cast<float>(step) * 0.12f, 1, 0});
+        if (step < 100) probe.GetTransform().SetPosition({-8 + static_cast<float>(step) * 0.12f, 1, 0});
         walker.Move({-0.1f, -0.05f, 0});
         if (step == 30) crates[3]->SetLayer(12);
         if (step == 40) Physics::IgnoreLayerCollision(0, 12);
@@ -265,6 +266,10 @@ TEST_F(PhysicsEquivalence, TriggerPairsKeptFromTheLastStepMatchPairsFoundAfresh)
         if (step == 105) Physics::IgnoreLayerCollision(0, 12);
         if (step == 110) stone.Owner().SetLayer(12);
         if (step == 120) Physics::IgnoreLayerCollision(0, 12, false);
+        if (step == 110) { // dropped into Zone1 while no trigger moves
+            auto& late = test::Box("Late", {-3, 5, 0.2f}, {0.5f, 0.5f, 0.5f});
+            late.Owner().AddComponent<Rigidbody>();
+        }
         test::Steps(1);
         SCOPED_TRACE(testing::Message() << "step " << step);
         ASSERT_EQ(PairOrders(world.TriggerPairs()), PairOrders(world.TriggerPairsAfresh()));
@@ -283,4 +288,5 @@ TEST_F(PhysicsEquivalence, TriggerPairsKeptFromTheLastStepMatchPairsFoundAfresh)
     EXPECT_GT(count("Walker.Enter(Zone"), 0);
     EXPECT_EQ(count("Stone.Enter(Zone0)"), 2);
     EXPECT_EQ(count("Stone.Exit(Zone0)"), 1);
+    EXPECT_EQ(count("Zone1.Enter(Late)"), 1);
 }
