@@ -24,6 +24,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <unordered_set>
 
 namespace posse {
 namespace {
@@ -34,11 +35,17 @@ using State = GameManager::LevelState;
 
 constexpr int kFinger = 0;
 constexpr double kRetapSeconds = 1.0; // a tap that changed nothing is tried again after this
-constexpr float kDetourMetres = 7.0f; // bystanders this close are worth walking to
+constexpr float kDetourMetres = 9.0f; // bystanders this close are worth walking to
 // How far along the path the bot aims (m): as far as the members' follow point runs ahead of the
 // main member, so that point lands on the path and the members' agents walk it.
 constexpr float kLookAhead = 4.0f;
-constexpr double kStuckSeconds = 2.5;  // no metre of progress for this long: the crowd is stuck
+constexpr double kLookSeconds = 0.1;  // how often the bot looks the scene over
+constexpr double kChaseSeconds = 5.0; // a bystander not reached in this long is left behind
+constexpr double kStuckSeconds = 2.5; // no metre of progress for this long: the crowd is stuck
+// Enemies ahead closer than this: the crowd waits for them under fire instead of walking into the
+// pack, for at most kHoldSeconds at a time; closer than kBackOffMetres it steps back from them.
+constexpr float kHoldMetres = 8.5f, kBackOffMetres = 3.0f;
+constexpr double kHoldSeconds = 4.0;
 constexpr double kWiggleSeconds = 1.2; // then it steers aside this long, as a player would
 
 bool IsBystander(engine::SceneObject& o) {
@@ -118,36 +125,40 @@ engine::Vec3 Along(const engine::Vec3& at, const engine::Vec3& to) {
     return corners.back();
 }
 
-engine::Vec3 FinishPosition(const engine::Vec3& at) {
-    engine::Vec3 finish = at + engine::Vec3(0, 0, 10);
-    bool found = false;
-    ForEachSceneObject([&](engine::SceneObject& o) {
-        if (!found && o.GetComponent<Ostrane::Runtime::LevelSystem::FinishTrigger>()) {
-            finish = o.GetTransform().Position();
-            found = true;
-        }
-    });
-    return finish;
-}
-
 /// Where to walk next: toward a bystander close by when one is near the way, else toward the
 /// finish, along the navmesh path either way.
-engine::Vec3 Goal(const engine::Vec3& at) {
-    const engine::Vec3 onWay = Along(at, FinishPosition(at));
+engine::Vec3 Goal(const engine::Vec3& at, const View& view, const std::unordered_set<int>& leftBehind, int& chased) {
+    const engine::Vec3 onWay = Along(at, view.hasFinish ? view.finish : at + engine::Vec3(0, 0, 10));
     const engine::Vec3 way = Flat(onWay - at);
     float best = kDetourMetres;
-    const engine::SceneObject* pick = nullptr;
-    ForEachSceneObject([&](engine::SceneObject& o) {
-        if (!IsBystander(o)) return;
-        const engine::Vec3 to = Flat(o.GetTransform().Position() - at);
+    const View::Spot* pick = nullptr;
+    for (const View::Spot& b : view.bystanders) {
+        if (leftBehind.count(b.id)) continue;
+        const engine::Vec3 to = Flat(b.position - at);
         const float d = glm::length(to);
         // Not behind: a detour back costs more than the bystander brings.
         if (d < best && glm::dot(to, way) > -1.0f) {
             best = d;
-            pick = &o;
+            pick = &b;
         }
-    });
-    return pick ? Along(at, pick->GetTransform().Position()) : onWay;
+    }
+    if (!pick) return onWay;
+    chased = pick->id;
+    return Along(at, pick->position);
+}
+
+/// The living enemy nearest to `at`; null when none.
+const View::Spot* NearestEnemy(const engine::Vec3& at, const View& view, float& distance) {
+    const View::Spot* nearest = nullptr;
+    distance = 1e9f;
+    for (const View::Spot& e : view.enemies) {
+        const float d = glm::length(Flat(e.position - at));
+        if (d < distance) {
+            distance = d;
+            nearest = &e;
+        }
+    }
+    return nearest;
 }
 
 } // namespace
@@ -176,6 +187,7 @@ bool Bot::Step(double now) {
             gaveUp_ = true;
             return false;
         }
+        Look();
         Steer(now);
         CountShots();
         Measure(records_.back()); // a run cut short still shows how far the level got
@@ -203,17 +215,41 @@ void Bot::OnLevelStarted(int level) {
     deadEnemiesAtStart_ = DeadEnemies();
     barrelsGoneAtStart_ = BarrelsGone();
     bulletIdle_.clear();
+    leftBehind_.clear();
+    chased_ = 0;
+    lookedAt_ = -1;
+}
+
+void Bot::Look() {
+    // One walk over the scene, kLookSeconds apart (a player's glance): the bystanders, enemies,
+    // the finish, and the bullets whose shots are counted every frame.
+    if (now_ - lookedAt_ < kLookSeconds && lookedAt_ >= levelStart_) return;
+    lookedAt_ = now_;
+    view_.bystanders.clear();
+    view_.enemies.clear();
+    view_.bullets.clear();
+    view_.hasFinish = false;
+    ForEachSceneObject([&](engine::SceneObject& o) {
+        if (IsBystander(o)) view_.bystanders.push_back({o.GetInstanceID(), o.GetTransform().Position()});
+        if (o.CompareTag("Enemy") && o.Layer() != 0) // a dead one lies on "Default"
+            view_.enemies.push_back({o.GetInstanceID(), o.GetTransform().Position()});
+        if (!view_.hasFinish && o.GetComponent<Ostrane::Runtime::LevelSystem::FinishTrigger>()) {
+            view_.finish = o.GetTransform().Position();
+            view_.hasFinish = true;
+        }
+        if (auto* bullet = o.GetComponent<Ostrane::Runtime::WeaponSystem::Bullet>()) view_.bullets.emplace_back(bullet);
+    });
 }
 
 void Bot::CountShots() {
     // A bullet leaving its weapon's pool is a shot, as a player sees one fly.
-    ForEachSceneObject([&](engine::SceneObject& o) {
-        auto* bullet = o.GetComponent<Ostrane::Runtime::WeaponSystem::Bullet>();
-        if (!bullet) return;
+    for (const auto& ref : view_.bullets) {
+        const auto* bullet = ref.Get();
+        if (!bullet) continue;
         auto [it, fresh] = bulletIdle_.try_emplace(bullet->GetInstanceID(), bullet->isInPool());
         if (!fresh && it->second && !bullet->isInPool()) ++records_.back().shotsFired;
         it->second = bullet->isInPool();
-    });
+    }
 }
 
 void Bot::OnLevelFinished(bool win, int, int) {
@@ -240,7 +276,15 @@ void Bot::Steer(double now) {
     // From the main member, whom the follow point runs ahead of (the crowd root trails it).
     auto* main = crowd->CharacterAnimators().empty() ? nullptr : crowd->CharacterAnimators().front().Get();
     const engine::Vec3 at = main ? main->GetTransform().Position() : t.Position();
-    engine::Vec3 way = Flat(Goal(at) - at);
+    int chased = 0;
+    engine::Vec3 way = Flat(Goal(at, view_, leftBehind_, chased) - at);
+    // As a player would: one that the crowd cannot seem to reach is given up on.
+    if (chased != chased_) {
+        chased_ = chased;
+        chaseSince_ = now;
+    } else if (chased && now - chaseSince_ > kChaseSeconds) {
+        leftBehind_.insert(chased);
+    }
     if (glm::length(Flat(at - progressAt_)) > 1.0f) {
         progressAt_ = at;
         progressTime_ = now;
@@ -252,6 +296,19 @@ void Bot::Steer(double now) {
     // Blocked: as a player would, to one side, then the other, then back a little, and on again.
     static constexpr float kWiggleAngles[] = {70, -70, 180};
     if (now < wiggleUntil_) way = engine::math::AngleAxis(kWiggleAngles[wiggles_ % 3], engine::math::kUp) * way;
+    // A pack ahead: let it come into the crowd's fire, and step back from fists.
+    float distance = 0;
+    if (const View::Spot* enemy = NearestEnemy(at, view_, distance)) {
+        const engine::Vec3 to = Flat(enemy->position - at);
+        if (distance < kBackOffMetres) {
+            way = -to;
+        } else if (distance < kHoldMetres && glm::dot(to, way) > 0 && now - holdSince_ < kHoldSeconds) {
+            Lift();
+            progressTime_ = now; // waiting is not being stuck
+            return;
+        }
+    }
+    if (distance >= kHoldMetres) holdSince_ = now;
     const float length = glm::length(way);
     // The touch pad steers in the crowd's own frame: up on the screen is the crowd's forward.
     const engine::Vec3 local = t.InverseTransformDirection(length > 1e-3f ? way / length : engine::Vec3(0, 0, 1));

@@ -7,12 +7,18 @@
 //
 // Each frame it is called before the game's frame. It keeps a record per level it played.
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 #include <nlohmann/json.hpp>
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+namespace Ostrane::Runtime::WeaponSystem {
+class Bullet;
+}
 
 namespace posse {
 
@@ -27,6 +33,18 @@ struct LevelRecord {
     int enemiesKilled = 0;
     int barrelsSetOff = 0;
     int shotsFired = 0; ///< the crowd's bullets launched
+};
+
+/// What the bot saw this frame.
+struct View {
+    struct Spot {
+        int id = 0;
+        engine::Vec3 position{0};
+    };
+    std::vector<Spot> bystanders, enemies;                                    ///< waiting bystanders, living enemies
+    std::vector<engine::Ref<Ostrane::Runtime::WeaponSystem::Bullet>> bullets; ///< every gunman's, for counting shots
+    engine::Vec3 finish{0};
+    bool hasFinish = false;
 };
 
 class Bot {
@@ -50,12 +68,13 @@ public:
     nlohmann::ordered_json Report() const;
 
     /// Longest a level may take before the bot gives up (game seconds).
-    static constexpr double kLevelTimeLimit = 240;
+    static constexpr double kLevelTimeLimit = 360;
 
 private:
     void OnLevelStarted(int level);
     void OnLevelFinished(bool win, int place, int level);
     void Steer(double now);
+    void Look();
     void CountShots();
     /// The level's figures so far: game time, members now, recruited, killed, barrels gone.
     void Measure(LevelRecord& r) const;
@@ -67,11 +86,17 @@ private:
     bool playing_ = false, gaveUp_ = false;
     double levelStart_ = 0, lastTap_ = -10, now_ = 0;
     int bystandersAtStart_ = 0, deadEnemiesAtStart_ = 0, barrelsGoneAtStart_ = 0;
+    View view_;
+    double lookedAt_ = -1;
     std::unordered_map<int, bool> bulletIdle_; // by instance id: whether it was in its pool last frame
     bool pressed_ = false;
     engine::Vec2 padCenter_{0};
     engine::Vec3 progressAt_{0}; // where the crowd last made a metre of progress, and when
     double progressTime_ = 0, wiggleUntil_ = -1;
+    double holdSince_ = 0; // when the crowd last had no enemy close ahead
+    int chased_ = 0;       // the bystander walked to (instance id), since when
+    double chaseSince_ = 0;
+    std::unordered_set<int> leftBehind_; // bystanders given up on this level
     int wiggles_ = 0;
 };
 

@@ -1,7 +1,7 @@
-// Fights on the real first level, driven only through scripted pointer input: the crowd walks
-// into the lone enemy's attention and shoots it down, the barrel chain it shoots takes the pack
-// beside it along, the ranged enemy's bullets hurt the crowd, and shots vibrate the phone only
-// while vibration is on.
+// Fights on the real levels, driven only through scripted pointer input: the crowd walks into the
+// first level's lone enemy's attention and shoots it down, a barrel chain it shoots takes the pack
+// beside it along, ranged enemies' bullets hurt the crowd, shots vibrate the phone only while
+// vibration is on, and a crowd that steers badly loses every level to its enemies.
 #include "ScenarioFixture.h"
 
 #include "Game/GameManager.h"
@@ -16,6 +16,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/services/VibrateControllerStandIn.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,11 +72,16 @@ TEST(CombatScenario, TheCrowdWalksIntoTheLoneEnemysAttentionAndShootsItDown) {
 
 TEST(CombatScenario, AShotBarrelChainTakesThePackBesideItAlongAndTheRangedEnemyHurtsTheCrowd) {
     test::TempDir data;
-    GameRun run(data.Path(), WalkUp(40));
+    // The third level's first pack has a chain of three beside it.
+    GameRun run(data.Path(), WalkUp(40), 1080, 1920, "Level_3");
     ASSERT_TRUE(run.Boot());
     run.RunUntil(1.2);
-    const auto barrels = Live<BarrelController>();
-    ASSERT_EQ(barrels.size(), 3u);
+    auto barrels = Live<BarrelController>();
+    std::sort(barrels.begin(), barrels.end(), [](BarrelController* a, BarrelController* b) {
+        return a->GetTransform().Position().z < b->GetTransform().Position().z;
+    });
+    ASSERT_GE(barrels.size(), 3u);
+    barrels.resize(3);
     std::vector<Enemy*> pack; // the melee enemies within blast reach of the first barrel
     for (Enemy* e : Live<Enemy>())
         if (!e->Owner().GetComponent<RangedEnemy>() &&
@@ -101,7 +107,6 @@ TEST(CombatScenario, AShotBarrelChainTakesThePackBesideItAlongAndTheRangedEnemyH
     ASSERT_GT(lastBlast, 0);
     for (double d : died) EXPECT_NEAR(d, lastBlast, 0.05); // the blasts, not the bullets, killed the pack
     EXPECT_TRUE(playerHit);                                // the ranged enemy's bullets reached members
-    EXPECT_EQ(run.Report()["state"], "won");
 }
 
 TEST(CombatScenario, ShotsAndHitsVibrateThePhoneOnlyWhileVibrationIsOn) {
@@ -125,5 +130,36 @@ TEST(CombatScenario, ShotsAndHitsVibrateThePhoneOnlyWhileVibrationIsOn) {
     run.RunUntil(30); // the barrels and the pack
     EXPECT_GT(waveforms(), before);
 }
+
+// Steering badly loses every shipped level by fighting: the crowd walks straight up the middle of
+// the road, past the bystanders waiting at its edges, into each group of enemies. On the first
+// level and the fourth, whose last pack a straight walk slips past, it stops in front of that pack
+// instead. (Steering well wins them all: the bot's runs, Posse.BotWinsEveryLevel.)
+struct BadSteering {
+    int level;
+    double stopAt; ///< when the crowd stops walking (s); 0: it walks on to the end
+};
+
+class SteeringBadly : public testing::TestWithParam<BadSteering> {};
+
+TEST_P(SteeringBadly, LosesTheLevelToItsEnemies) {
+    const BadSteering c = GetParam();
+    test::TempDir data;
+    GameRun run(data.Path(), WalkUp(c.stopAt > 0 ? c.stopAt : 200), 1080, 1920, "Level_" + std::to_string(c.level));
+    ASSERT_TRUE(run.Boot());
+    auto ended = [&] { return run.Report()["state"] == "lost" || run.Report()["state"] == "won"; };
+    while (run.Elapsed() < 150 && !ended()) run.RunUntil(run.Elapsed() + 0.5);
+    auto report = run.Report();
+    EXPECT_EQ(report["state"], "lost") << "level " << c.level;
+    EXPECT_GE(report["enemies"]["alive"].get<int>(), 1); // and enemies outlived it
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, SteeringBadly,
+                         testing::Values(BadSteering{1, 20}, BadSteering{2, 0}, BadSteering{3, 0}, BadSteering{4, 35},
+                                         BadSteering{5, 0}, BadSteering{6, 0}, BadSteering{7, 0}, BadSteering{8, 0},
+                                         BadSteering{9, 0}, BadSteering{10, 0}, BadSteering{11, 0}, BadSteering{12, 0}),
+                         [](const testing::TestParamInfo<BadSteering>& i) {
+                             return "Level" + std::to_string(i.param.level);
+                         });
 
 } // namespace

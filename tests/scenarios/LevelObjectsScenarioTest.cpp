@@ -9,6 +9,10 @@
 #include "Game/BuoyancyFIeld.h"
 #include "Game/ForceField.h"
 #include "Game/GameManager.h"
+#include "Runtime/CharacterSystem/BarrelController.h"
+#include "Runtime/CharacterSystem/Enemy.h"
+#include "Runtime/CharacterSystem/MeleeEnemy.h"
+#include "Runtime/CharacterSystem/RangedEnemy.h"
 #include "Runtime/LevelSystem/FinishTrigger.h"
 #include "Runtime/LevelSystem/PlayerRotationTrigger.h"
 #include "Runtime/LevelSystem/TrainLevelAdjuster.h"
@@ -18,6 +22,10 @@
 #include "Runtime/PropsSystem/Rotator.h"
 #include "Runtime/PropsSystem/TargetIndicator.h"
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -160,7 +168,6 @@ TEST(LevelObjectsScenario, SteeringUpThroughEveryLevelsTurnsReachesItsFinishAndW
         const char* scene;
         float heading;
     };
-    // The third level's fights take their time.
     const Leg legs[] = {{1.0, 50.0, "Level_1", 90}, {52.0, 122.0, "Level_2", 0}, {124.0, 215.0, "Level_3", 270}};
     std::string script;
     for (const Leg& leg : legs)
@@ -173,6 +180,8 @@ TEST(LevelObjectsScenario, SteeringUpThroughEveryLevelsTurnsReachesItsFinishAndW
         SCOPED_TRACE(leg.scene);
         run.RunUntil(leg.start + 0.2);
         ASSERT_EQ(LoadedLevel(), leg.scene);
+        // The route is what is tried here: the fights stay out of it (a straight walk loses them).
+        for (auto* enemy : InLevel<Ostrane::Runtime::CharacterSystem::Enemy>()) enemy->Owner().SetActive(false);
         EXPECT_EQ(finished.size(), i);
         run.RunUntil(leg.end + 0.5);
         EXPECT_EQ(finished.size(), i + 1); // won, and only once, though the crowd walked on
@@ -189,6 +198,83 @@ TEST(LevelObjectsScenario, SteeringUpThroughEveryLevelsTurnsReachesItsFinishAndW
     for (const auto& e : vfx->Pool()) puffs += e->type == Kind::plusOne;
     EXPECT_GE(puffs, 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+} // namespace
+
+namespace {
+
+using namespace scenario;
+using namespace Ostrane::Runtime::CharacterSystem;
+
+// Each of the twelve levels, booted as `--level N` boots it, holds every kind of level object and
+// melee enemies.
+class EveryLevel : public testing::TestWithParam<int> {};
+
+TEST_P(EveryLevel, HoldsEveryKindOfLevelObjectAndAFight) {
+    const std::string scene = "Level_" + std::to_string(GetParam());
+    test::TempDir data;
+    GameRun run(data.Path(), {}, 1080, 1920, scene);
+    ASSERT_TRUE(run.Boot());
+    run.RunUntil(0.3);
+    ASSERT_EQ(LoadedLevel(), scene);
+    ExpectEveryObjectKind(scene);
+    EXPECT_FALSE(InLevel<MeleeEnemy>().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TwelveLevels, EveryLevel, testing::Range(1, 13),
+                         [](const testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+
+/// What a level's scene file places: the count of each template, and the enemies' health.
+struct Placed {
+    std::map<std::string, int> templates;
+    float toughest = 0;
+    bool train = false;
+};
+
+Placed ReadLevel(int level) {
+    Placed placed;
+    std::ifstream file(std::string(POSSE_CONTENT_DIR) + "/scenes/Level_" + std::to_string(level) + ".json");
+    const nlohmann::json scene = nlohmann::json::parse(file);
+    std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& o) {
+        if (o.contains("template")) {
+            const std::string name = o["template"];
+            ++placed.templates[name];
+            if (name.find("Enemy") != std::string::npos) {
+                float health = name == "templates/EnemyMelee.json" ? 300.0f : 200.0f; // the templates' own
+                for (const auto& change : o.value("overrides", nlohmann::json::array()))
+                    if (change.value("component", "") == "Ostrane.Runtime.CharacterSystem.Enemy")
+                        health = change["fields"].value("maxHealth", health);
+                placed.toughest = std::max(placed.toughest, health);
+            }
+        }
+        for (const auto& c : o.value("components", nlohmann::json::array()))
+            placed.train = placed.train || c.value("type", "") == "Ostrane.Runtime.LevelSystem.TrainLevelAdjuster";
+        for (const auto& c : o.value("children", nlohmann::json::array())) visit(c);
+    };
+    for (const auto& o : scene["objects"]) visit(o);
+    return placed;
+}
+
+// Across the twelve: ranged enemies and barrels appear, two or more are train levels, and the
+// fights grow: no level has fewer enemies than the one before, and the last one's are tougher.
+TEST(LevelObjectsScenario, TheTwelveLevelsFightsGrowAndHoldEveryEnemyKind) {
+    int trains = 0, ranged = 0, barrels = 0, previous = 0;
+    float firstToughest = 0, lastToughest = 0;
+    for (int level = 1; level <= 12; ++level) {
+        Placed p = ReadLevel(level);
+        const int enemies = p.templates["templates/EnemyMelee.json"] + p.templates["templates/EnemyRanged.json"];
+        EXPECT_GE(enemies, previous) << "level " << level;
+        previous = enemies;
+        trains += p.train;
+        ranged += p.templates["templates/EnemyRanged.json"];
+        barrels += p.templates["templates/ExplosiveBarrel.json"];
+        (level == 1 ? firstToughest : lastToughest) = p.toughest;
+    }
+    EXPECT_GE(trains, 2);
+    EXPECT_GT(ranged, 0);
+    EXPECT_GT(barrels, 0);
+    EXPECT_GT(lastToughest, firstToughest);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // the level list, the windows, the level's crowd, a timed script of pointer events.
 #include "../support/TempDir.h"
 
+#include "app/posse/LevelLaunch.h"
+
 #include "Framework/WindowsManager/WindowBase.h"
 #include "Game/LevelBuilder.h"
 
@@ -39,7 +41,8 @@ struct Spot {
 class GameRun {
 public:
     /// `script`: the input script's text (see engine/platform/InputScript.h); empty for none.
-    /// `scene`: the scene to boot instead of the first of the list (as `--scene`).
+    /// `scene`: the scene to boot instead of the first of the list (as `--scene`: a level's scene
+    /// plays that level in the booted game).
     GameRun(const std::filesystem::path& dataDir, const std::string& script = {}, int width = 1080, int height = 1920,
             const std::string& scene = {}) {
         engine::HostOptions options;
@@ -51,6 +54,7 @@ public:
         options.width = width;
         options.height = height;
         options.scene = scene;
+        options.prepareBoot = posse::PrepareLevelLaunch; // a level's scene boots the game around it
         if (!script.empty()) {
             scriptFile_ = dataDir / ("input-" + std::to_string(++runs_) + ".txt");
             std::ofstream(scriptFile_) << script;

@@ -307,12 +307,12 @@ std::string WritePunch(bool right) {
     strike.rot[ua + 1] = {-6, 0, 0};
     strike.hips.y -= 0.04f;
     std::vector<std::pair<float, Pose>> keys = {
-        {0.0f, stance}, {0.18f, wind}, {0.3f, strike}, {0.4f, strike}, {0.7f, stance}};
+        {0.0f, stance}, {0.08f, wind}, {0.15f, strike}, {0.25f, strike}, {0.5f, stance}};
     ClipSpec spec;
     spec.name = std::string("Enemy") + (right ? "Right" : "Left") + "Punch";
-    spec.length = 0.7f;
+    spec.length = 0.5f;
     spec.loop = false;
-    spec.events = {{0.3f, "Hit"}};
+    spec.events = {{0.15f, "Hit"}};
     return WriteClip(spec, keys);
 }
 

@@ -9,6 +9,9 @@
 #include "LevelObjects.h"
 #include "Rig.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace contentgen {
 namespace {
 
@@ -106,6 +109,7 @@ void DropPistols(Json& e) {
     e["children"] = kept;
 }
 
+constexpr float kMeleeHealth = 300, kRangedHealth = 200;
 constexpr int kLookAtSelfId = kFreeId, kHitParticlesId = kFreeId + 1, kFirstEnemyBulletId = kFreeId + 10;
 constexpr int kEnemyBullets = 4; ///< a shot every 0.6 s, at most 0.7 s of flight: 2 fly at once
 
@@ -150,13 +154,14 @@ Json Behaviour(const char* type, const Json& own) {
 }
 
 void WriteEnemies() {
-    Json melee = EnemyRoot("EnemyMelee", "animation/Enemy.controller.json", 300);
+    Json melee = EnemyRoot("EnemyMelee", "animation/Enemy.controller.json", kMeleeHealth);
     DropPistols(melee);
-    melee["components"].push_back(Behaviour("Ostrane.Runtime.CharacterSystem.MeleeEnemy",
-                                            {{"attackRange", 1.6}, {"playerMask", Json::array({"Player"})}}));
+    melee["components"].push_back(
+        Behaviour("Ostrane.Runtime.CharacterSystem.MeleeEnemy",
+                  {{"attackRange", 1.6}, {"damage", 15}, {"playerMask", Json::array({"Player"})}}));
     WriteJson("templates/EnemyMelee.json", Json{{"root", melee}});
 
-    Json ranged = EnemyRoot("EnemyRanged", "animation/EnemyRanged.controller.json", 200);
+    Json ranged = EnemyRoot("EnemyRanged", "animation/EnemyRanged.controller.json", kRangedHealth);
     Json pool = Json::array();
     for (int i = 0; i < kEnemyBullets; ++i) {
         const int id = kFirstEnemyBulletId + 4 * i;
@@ -213,52 +218,72 @@ void WriteCombatTemplates() {
     WriteBarrel();
 }
 
-Json LevelFight(int& id, int level, float length) {
-    // (kind, x, fraction of the straight road): melee 'm', ranged 'r', barrel 'b'.
-    struct Spot {
-        char kind;
-        float x, at;
+namespace {
+
+/// One group the crowd meets on the straight road: melee enemies in rows of up to three, ranged
+/// ones a few metres behind them, and a chain of barrels at the road's edge beside the front row.
+struct Group {
+    float at; ///< share of the straight road
+    int melee, ranged, barrels;
+};
+
+/// The groups of each level, in play order. The first levels teach: a lone enemy, then a pack with
+/// barrels beside it. Later levels bring more and bigger packs with gunmen behind the fists, and
+/// fewer barrels per pack, so a crowd that has not grown on the way is worn down.
+const std::vector<Group>& Groups(int level) {
+    static const std::vector<Group> plans[12] = {
+        {{0.40f, 1, 0, 0}, {0.72f, 6, 2, 2}},
+        {{0.32f, 1, 0, 0}, {0.55f, 3, 1, 2}, {0.80f, 4, 1, 2}},
+        {{0.30f, 1, 0, 0}, {0.52f, 4, 1, 3}, {0.78f, 6, 2, 2}},
+        {{0.30f, 2, 0, 0}, {0.50f, 4, 1, 2}, {0.76f, 7, 2, 2}},
+        {{0.30f, 1, 0, 0}, {0.48f, 4, 1, 2}, {0.66f, 4, 1, 2}, {0.86f, 5, 2, 3}},
+        {{0.30f, 1, 0, 0}, {0.48f, 4, 2, 3}, {0.66f, 5, 1, 0}, {0.86f, 5, 2, 2}},
+        {{0.28f, 2, 0, 0}, {0.44f, 5, 2, 3}, {0.62f, 5, 2, 0}, {0.82f, 6, 2, 3}},
+        {{0.28f, 2, 0, 0}, {0.44f, 5, 2, 2}, {0.62f, 5, 2, 2}, {0.82f, 6, 3, 3}},
+        {{0.28f, 2, 0, 0}, {0.40f, 5, 2, 3}, {0.56f, 6, 2, 0}, {0.72f, 5, 2, 2}, {0.88f, 6, 3, 3}},
+        {{0.28f, 2, 0, 0}, {0.40f, 6, 2, 3}, {0.56f, 6, 2, 2}, {0.72f, 5, 3, 0}, {0.88f, 6, 3, 3}},
+        {{0.26f, 3, 0, 0}, {0.38f, 6, 2, 3}, {0.52f, 6, 3, 0}, {0.68f, 6, 2, 3}, {0.86f, 7, 3, 3}},
+        {{0.26f, 3, 0, 0}, {0.36f, 6, 2, 3}, {0.50f, 6, 3, 2}, {0.66f, 7, 3, 0}, {0.84f, 7, 3, 3}},
     };
-    // A lone enemy first, then packs: the aimer shoots one target at a time, so a pack reaches a
-    // small crowd and wears it down, while a crowd grown on the way shoots its way through. The
-    // barrels stand at the road's edge (a row across it would trap the crowd) within blast reach of
-    // a pack: three in a chain deal an enemy's whole health.
-    static const std::vector<Spot> plans[3] = {{{'m', 0.8f, 0.42f},
-                                                {'b', -2.5f, 0.6f},
-                                                {'b', -2.5f, 0.625f},
-                                                {'b', -2.5f, 0.65f},
-                                                {'m', -1.2f, 0.68f},
-                                                {'m', 0.0f, 0.7f},
-                                                {'m', 1.2f, 0.68f},
-                                                {'m', 0.6f, 0.74f},
-                                                {'r', -1.5f, 0.8f}},
-                                               {{'m', -0.8f, 0.3f},
-                                                {'r', 1.2f, 0.45f},
-                                                {'b', 2.5f, 0.58f},
-                                                {'b', 2.5f, 0.61f},
-                                                {'m', 1.0f, 0.64f},
-                                                {'m', -1.0f, 0.66f},
-                                                {'m', 0.0f, 0.68f},
-                                                {'r', -1.5f, 0.74f},
-                                                {'m', 0.5f, 0.78f}},
-                                               {{'m', 0.6f, 0.25f},
-                                                {'r', -1.2f, 0.38f},
-                                                {'m', -0.4f, 0.48f},
-                                                {'b', 2.5f, 0.58f},
-                                                {'b', 2.5f, 0.6f},
-                                                {'b', 2.5f, 0.62f},
-                                                {'m', 0.2f, 0.64f},
-                                                {'m', -1.0f, 0.66f},
-                                                {'m', 1.0f, 0.66f},
-                                                {'r', 1.5f, 0.74f},
-                                                {'m', -0.5f, 0.78f},
-                                                {'m', 0.6f, 0.8f},
-                                                {'r', -1.4f, 0.85f}}};
+    return plans[std::clamp(level, 1, 12) - 1];
+}
+
+/// Enemies grow tougher level by level: a tenth more health every third level.
+Json Toughness(int level, float base) {
+    const float health = std::round(base * (1 + 0.1f * static_cast<float>((level - 1) / 3)));
+    if (health == base) return nullptr;
+    return Json::array({{{"component", "Ostrane.Runtime.CharacterSystem.Enemy"}, {"fields", {{"maxHealth", health}}}}});
+}
+
+} // namespace
+
+std::vector<float> FightFronts(int level, float length) {
+    std::vector<float> fronts;
+    for (const Group& g : Groups(level)) fronts.push_back(length * g.at);
+    return fronts;
+}
+
+Json LevelFight(int& id, int level, float length) {
     Json group = {{"id", id++}, {"name", "Fight"}};
     Json list = Json::array();
-    for (const Spot& s : plans[std::clamp(level, 1, 3) - 1]) {
-        const char* file = s.kind == 'm' ? "EnemyMelee" : s.kind == 'r' ? "EnemyRanged" : "ExplosiveBarrel";
-        list.push_back(Place(id++, file, vec3(s.x, 0, length * s.at), s.kind == 'b' ? 0.0f : 180.0f));
+    int index = 0;
+    for (const Group& g : Groups(level)) {
+        const float z = length * g.at, side = index++ % 2 ? 1.0f : -1.0f;
+        for (int i = 0; i < g.melee; ++i) {
+            const int row = i / 3, inRow = std::min(3, g.melee - row * 3), k = i % 3;
+            const float x = (static_cast<float>(k) - (static_cast<float>(inRow) - 1) / 2) * 1.2f + (row % 2) * 0.4f;
+            list.push_back(Place(id++, "EnemyMelee", vec3(x, 0, z + row * 1.3f), 180, Toughness(level, kMeleeHealth)));
+        }
+        const float behind = z + ((g.melee - 1) / 3) * 1.3f + 3.5f;
+        for (int i = 0; i < g.ranged; ++i) {
+            const float x = g.ranged == 1 ? -side * 1.2f : (i % 2 ? 1.5f : -1.5f) * (1 + i / 2 * 0.3f);
+            list.push_back(
+                Place(id++, "EnemyRanged", vec3(x, 0, behind + i / 2 * 1.2f), 180, Toughness(level, kRangedHealth)));
+        }
+        // From the road's edge beside the front row back toward the crowd, 1.6 m apart: the
+        // blast's reach holds the next barrel and the whole pack.
+        for (int i = 0; i < g.barrels; ++i)
+            list.push_back(Place(id++, "ExplosiveBarrel", vec3(side * 2.5f, 0, z + 1.0f - i * 1.6f)));
     }
     group["children"] = list;
     return group;

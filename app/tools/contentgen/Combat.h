@@ -10,8 +10,10 @@ namespace contentgen {
 Json PlayerBullet(int id, const std::string& name);
 /// Writes templates/EnemyMelee.json, EnemyRanged.json and ExplosiveBarrel.json.
 void WriteCombatTemplates();
-/// The enemies and barrels of level `level` (1..3) along a straight road `length` metres long,
+/// The enemies and barrels of level `level` (1..12) along a straight road `length` metres long,
 /// numbered from `id` on.
 Json LevelFight(int& id, int level, float length);
+/// Where along that road each of the level's groups of enemies begins.
+std::vector<float> FightFronts(int level, float length);
 
 } // namespace contentgen

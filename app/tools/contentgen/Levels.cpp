@@ -67,13 +67,23 @@ struct LevelPlan {
     bool train = false;                         // a train level: its own backdrop and a longer view
 };
 
-// The first level whose road holds a second, earlier fight.
-constexpr int kEarlyPackFrom = 7;
+// How far from the middle of the road the bystanders wait (m): at the edges on the first levels,
+// whose small fights a crowd grown a little wins; a little nearer the middle once the packs grow.
+float BystanderX(int level) { return level <= 4 ? 2.4f : 2.2f; }
 
 // Where along the straight road the force field stands, as a share of its length.
 constexpr float kPullAt = 0.38f;
 
 vec3 Heading(float yaw) { return vec3(std::sin(yaw * kPi / 180), 0, std::cos(yaw * kPi / 180)); }
+
+vec3 At(const Json& o) { return vec3(o["position"][0].get<float>(), 0, o["position"][2].get<float>()); }
+
+/// Whether a point lies where an enemy or a barrel of the fight waits.
+bool NearFight(const Json& fight, vec3 p) {
+    for (const Json& spot : fight["children"])
+        if (glm::length(At(spot) - p) < 1.6f) return true;
+    return false;
+}
 
 /// The route after the straight road: at each corner a turn trigger sets the crowd's heading and a
 /// marker pulses; each leg has its road and its walkable strip; the finish ends the last leg.
@@ -254,12 +264,20 @@ void WriteLevel(const LevelPlan& plan) {
     // Animated props: rotators on the road, propellers on posts beside it.
     // A rotator stands midway between two obstacle rows: its sweep and a row together would close
     // the road to a crowd. No bystander waits where it sweeps.
+    // Nor where enemies wait: their spots are kept clear of it.
+    const Json fight = LevelFight(g_id, plan.number, L);
+    auto byFight = [&](float z) {
+        for (const Json& spot : fight["children"])
+            if (std::abs(At(spot).z - z) < 2.5f) return true;
+        return false;
+    };
     std::vector<float> rotatorGaps;
     for (int i = 0; i < plan.rotators; ++i) {
         const float wanted = L * (i + 1) / (plan.rotators + 1) + 4;
+        auto mid = [&](size_t k) { return (rows[k] + rows[k + 1]) / 2; };
         size_t gap = 0;
         for (size_t k = 0; k + 1 < rows.size(); ++k)
-            if (std::abs((rows[k] + rows[k + 1]) / 2 - wanted) < std::abs((rows[gap] + rows[gap + 1]) / 2 - wanted))
+            if (byFight(mid(gap)) || (!byFight(mid(k)) && std::abs(mid(k) - wanted) < std::abs(mid(gap) - wanted)))
                 gap = k;
         const float z = rows.size() > 1 ? (rows[gap] + rows[gap + 1]) / 2 : wanted;
         rotatorGaps.push_back(z);
@@ -289,24 +307,21 @@ void WriteLevel(const LevelPlan& plan) {
     // The turns after the straight road, and the finish at the end of the last leg.
     Json route = Route(plan, list);
     // The fight's enemies stand on the navmesh: no obstacle where one waits.
-    Json fight = LevelFight(g_id, plan.number, L);
-    // From the seventh level on, a first pack waits on the first half of the road as well.
-    if (plan.number >= kEarlyPackFrom) {
-        Json early = LevelFight(g_id, 1, L * 0.5f);
-        for (Json& enemy : early["children"]) fight["children"].push_back(enemy);
-    }
     Json clear = Json::array();
     for (const Json& piece : list) {
-        bool onSpot = false;
         const std::string text = piece.dump();
-        if (piece.contains("position") &&
-            (text.find("NavWalkable") != std::string::npos || text.find("Rotator.json") != std::string::npos))
-            for (const Json& spot : fight["children"]) {
-                const float dx = piece["position"][0].get<float>() - spot["position"][0].get<float>();
-                const float dz = piece["position"][2].get<float>() - spot["position"][2].get<float>();
-                onSpot = onSpot || dx * dx + dz * dz < 1.6f * 1.6f;
-            }
-        if (!onSpot) clear.push_back(piece);
+        const bool solid =
+            text.find("NavWalkable") != std::string::npos || text.find("Rotator.json") != std::string::npos;
+        if (!solid || !piece.contains("position")) {
+            clear.push_back(piece);
+            continue;
+        }
+        // A wall reaches 2 m to either side of its middle.
+        const float reach = piece.value("name", "") == "Wall" ? 1.8f : 0.0f;
+        const vec3 at = At(piece);
+        if (!NearFight(fight, at) && !NearFight(fight, at - vec3(reach, 0, 0)) &&
+            !NearFight(fight, at + vec3(reach, 0, 0)))
+            clear.push_back(piece);
     }
     list = clear;
     props["children"] = list;
@@ -320,10 +335,19 @@ void WriteLevel(const LevelPlan& plan) {
     Json waiting = Json::array();
     waiting.push_back(Bystander(g_id++, vec3(0.6f, 0, 6.5f), 180)); // on the way: the first recruit comes free
     for (size_t i = 0; i + 1 < rows.size(); ++i) {
-        const float z = (rows[i] + rows[i + 1]) / 2, x = i % 2 ? 1.4f : -1.4f;
+        // Toward the road's edges: a crowd that walks straight down the middle passes most of them.
+        const float z = (rows[i] + rows[i + 1]) / 2, x = (i % 2 ? 1.0f : -1.0f) * BystanderX(plan.number);
         if (std::find(rotatorGaps.begin(), rotatorGaps.end(), z) != rotatorGaps.end()) continue;
-        waiting.push_back(Bystander(g_id++, vec3(x, 0, z), x > 0 ? 200.0f : 160.0f));
-        if (i % 3 == 1) waiting.push_back(Bystander(g_id++, vec3(-x, 0, z + 0.6f), x > 0 ? 160.0f : 200.0f));
+        // One at each edge, and every third gap a third one nearer the middle.
+        std::vector<vec3> spots = {vec3(x, 0, z), vec3(-x, 0, z + 0.6f)};
+        if (i % 3 == 1) spots.push_back(vec3(x * 0.6f, 0, z + 1.4f));
+        // A few more a little before each group of enemies: the reward for a detour.
+        for (float front : FightFronts(plan.number, L))
+            if (front - z > 5 && front - z < 15)
+                for (vec3 p : {vec3(x, 0, z - 1.2f), vec3(-x, 0, z - 1.0f), vec3(-x * 0.6f, 0, z + 1.6f)})
+                    spots.push_back(p);
+        for (vec3 p : spots)
+            if (!NearFight(fight, p)) waiting.push_back(Bystander(g_id++, p, p.x > 0 ? 200.0f : 160.0f));
     }
     people["children"] = waiting;
     objects.push_back(people);
