@@ -220,19 +220,23 @@ void Bot::OnLevelStarted(int level) {
     lookedAt_ = -1;
 }
 
-void Bot::Look() {
+void Bot::Look(bool now) {
     // One walk over the scene, kLookSeconds apart (a player's glance): the bystanders, enemies,
     // the finish, and the bullets whose shots are counted every frame.
-    if (now_ - lookedAt_ < kLookSeconds && lookedAt_ >= levelStart_) return;
+    if (!now && now_ - lookedAt_ < kLookSeconds && lookedAt_ >= levelStart_) return;
     lookedAt_ = now_;
     view_.bystanders.clear();
     view_.enemies.clear();
     view_.bullets.clear();
+    view_.deadEnemies = view_.barrelsGone = 0;
     view_.hasFinish = false;
     ForEachSceneObject([&](engine::SceneObject& o) {
         if (IsBystander(o)) view_.bystanders.push_back({o.GetInstanceID(), o.GetTransform().Position()});
         if (o.CompareTag("Enemy") && o.Layer() != 0) // a dead one lies on "Default"
             view_.enemies.push_back({o.GetInstanceID(), o.GetTransform().Position()});
+        view_.deadEnemies += o.CompareTag("Enemy") && o.Layer() == 0;
+        if (auto* b = o.GetComponent<Ostrane::Runtime::CharacterSystem::BarrelController>())
+            view_.barrelsGone += !b->IsAlive();
         if (!view_.hasFinish && o.GetComponent<Ostrane::Runtime::LevelSystem::FinishTrigger>()) {
             view_.finish = o.GetTransform().Position();
             view_.hasFinish = true;
@@ -258,15 +262,16 @@ void Bot::OnLevelFinished(bool win, int, int) {
     LevelRecord& r = records_.back();
     r.ended = true;
     r.won = win;
+    Look(true); // the figures as the level ended
     Measure(r);
 }
 
 void Bot::Measure(LevelRecord& r) const {
     r.seconds = now_ - levelStart_;
     r.membersAtEnd = Members();
-    r.recruited = bystandersAtStart_ - Bystanders();
-    r.enemiesKilled = DeadEnemies() - deadEnemiesAtStart_;
-    r.barrelsSetOff = BarrelsGone() - barrelsGoneAtStart_;
+    r.recruited = bystandersAtStart_ - static_cast<int>(view_.bystanders.size());
+    r.enemiesKilled = view_.deadEnemies - deadEnemiesAtStart_;
+    r.barrelsSetOff = view_.barrelsGone - barrelsGoneAtStart_;
 }
 
 void Bot::Steer(double now) {

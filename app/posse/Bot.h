@@ -45,6 +45,7 @@ struct View {
     std::vector<engine::Ref<Ostrane::Runtime::WeaponSystem::Bullet>> bullets; ///< every gunman's, for counting shots
     engine::Vec3 finish{0};
     bool hasFinish = false;
+    int deadEnemies = 0, barrelsGone = 0;
 };
 
 class Bot {
@@ -74,7 +75,8 @@ private:
     void OnLevelStarted(int level);
     void OnLevelFinished(bool win, int place, int level);
     void Steer(double now);
-    void Look();
+    /// Looks the scene over, at most every kLookSeconds unless `now`.
+    void Look(bool now = false);
     void CountShots();
     /// The level's figures so far: game time, members now, recruited, killed, barrels gone.
     void Measure(LevelRecord& r) const;
