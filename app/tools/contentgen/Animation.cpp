@@ -30,6 +30,7 @@ struct ClipSpec {
 
 std::vector<int> AllBones() {
     std::vector<int> b;
+    b.reserve(kBoneCount);
     for (int i = 0; i < kBoneCount; ++i) b.push_back(i);
     return b;
 }
@@ -439,7 +440,7 @@ Json Param(const std::string& name, const char* type, float def = 0) {
 constexpr float kWalkSpeed = 1.6f, kRunSpeed = 4.2f, kBackSpeed = 1.3f, kStrafeSpeed = 1.4f;
 
 void PlayerController() {
-    auto cycle = [](const std::string& name, float length, vec3 velocity, PoseFn fn, bool feet) {
+    auto cycle = [](const std::string& name, float length, vec3 velocity, const PoseFn& fn, bool feet) {
         ClipSpec s;
         s.name = name;
         s.length = length;
@@ -576,7 +577,7 @@ Json EnemyControllerJson(const std::string& name, const std::string& leftAttack,
 }
 
 void EnemyControllers() {
-    auto cycle = [](const std::string& name, float length, vec3 velocity, PoseFn fn, bool feet) {
+    auto cycle = [](const std::string& name, float length, vec3 velocity, const PoseFn& fn, bool feet) {
         ClipSpec s;
         s.name = name;
         s.length = length;

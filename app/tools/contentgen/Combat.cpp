@@ -250,7 +250,8 @@ const std::vector<Group>& Groups(int level) {
 
 /// Enemies grow tougher level by level: a tenth more health every third level.
 Json Toughness(int level, float base) {
-    const float health = std::round(base * (1 + 0.1f * static_cast<float>((level - 1) / 3)));
+    const int steps = (level - 1) / 3; // whole steps of three levels
+    const float health = std::round(base * (1 + 0.1f * static_cast<float>(steps)));
     if (health == base) return nullptr;
     return Json::array({{{"component", "Ostrane.Runtime.CharacterSystem.Enemy"}, {"fields", {{"maxHealth", health}}}}});
 }
@@ -274,11 +275,14 @@ Json LevelFight(int& id, int level, float length) {
             const float x = (static_cast<float>(k) - (static_cast<float>(inRow) - 1) / 2) * 1.2f + (row % 2) * 0.4f;
             list.push_back(Place(id++, "EnemyMelee", vec3(x, 0, z + row * 1.3f), 180, Toughness(level, kMeleeHealth)));
         }
-        const float behind = z + ((g.melee - 1) / 3) * 1.3f + 3.5f;
+        const int backRow = (g.melee - 1) / 3;
+        const float behind = z + static_cast<float>(backRow) * 1.3f + 3.5f;
         for (int i = 0; i < g.ranged; ++i) {
-            const float x = g.ranged == 1 ? -side * 1.2f : (i % 2 ? 1.5f : -1.5f) * (1 + i / 2 * 0.3f);
+            const int pairIndex = i / 2; // side by side in pairs
+            const auto pair = static_cast<float>(pairIndex);
+            const float x = g.ranged == 1 ? -side * 1.2f : (i % 2 ? 1.5f : -1.5f) * (1 + pair * 0.3f);
             list.push_back(
-                Place(id++, "EnemyRanged", vec3(x, 0, behind + i / 2 * 1.2f), 180, Toughness(level, kRangedHealth)));
+                Place(id++, "EnemyRanged", vec3(x, 0, behind + pair * 1.2f), 180, Toughness(level, kRangedHealth)));
         }
         // From the road's edge beside the front row back toward the crowd, 1.6 m apart: the
         // blast's reach holds the next barrel and the whole pack.

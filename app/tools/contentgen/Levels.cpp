@@ -28,7 +28,7 @@ struct Dice {
     int Pick(int n) { return std::min(static_cast<int>(Next() * n), n - 1); }
 };
 
-Json Object(const std::string& name, vec3 position, vec3 rotation = vec3(0), Json scale = nullptr) {
+Json Object(const std::string& name, vec3 position, vec3 rotation = vec3(0), const Json& scale = nullptr) {
     Json o;
     o["id"] = g_id++;
     o["name"] = name;
@@ -40,7 +40,7 @@ Json Object(const std::string& name, vec3 position, vec3 rotation = vec3(0), Jso
 }
 
 Json MeshObject(const std::string& name, const std::string& mesh, const std::string& material, vec3 position,
-                vec3 rotation = vec3(0), Json scale = nullptr) {
+                vec3 rotation = vec3(0), const Json& scale = nullptr) {
     Json o = Object(name, position, rotation, scale);
     o["components"].push_back({{"type", "MeshFilter"}, {"fields", {{"mesh", "meshes/" + mesh + ".mesh.json"}}}});
     o["components"].push_back({{"type", "MeshRenderer"},
@@ -104,7 +104,8 @@ Json Route(const LevelPlan& plan, Json& props) {
             {{"type", "NavWalkable"},
              {"fields", {{"size", J(vec3(12, 0.2f, length + 12))}, {"center", J(vec3(0, -0.1f, length / 2))}}}});
         Json roads = Json::array();
-        for (float d = 5; d < length + 5; d += 10) {
+        for (int k = 0; 5.0f + 10.0f * static_cast<float>(k) < length + 5; ++k) {
+            const float d = 5.0f + 10.0f * static_cast<float>(k);
             Json road = MeshObject("Road", "Road", "Level", vec3(0, 0.004f, d));
             road["layer"] = "Ground";
             roads.push_back(road);
@@ -178,13 +179,15 @@ void WriteLevel(const LevelPlan& plan) {
     Json groundChildren = Json::array();
     groundChildren.push_back(
         MeshObject("Grass", "Ground", "Grass", vec3(0, -0.02f, L / 2 - 10), vec3(0), J(vec3(1, 1, (L + 80) / 80))));
-    for (float z = -25; z < L + 10; z += 10) { // from behind the camera
+    for (int k = 0; - 25.0f + 10.0f * static_cast<float>(k) < L + 10; ++k) { // from behind the camera
+        const float z = -25.0f + 10.0f * static_cast<float>(k);
         Json road = MeshObject("Road", "Road", "Level", vec3(0, 0, z + 5));
         road["layer"] = "Ground";
         groundChildren.push_back(road);
     }
-    for (float z = -28; z < L + 12; z += 4)
+    for (int k = 0; - 28.0f + 4.0f * static_cast<float>(k) < L + 12; ++k)
         for (int side = -1; side <= 1; side += 2) {
+            const float z = -28.0f + 4.0f * static_cast<float>(k);
             Json floor = MeshObject("Floor", "FloorTile", "Level", vec3(side * 5.0f, -0.01f, z));
             floor["layer"] = "Ground";
             groundChildren.push_back(floor);
@@ -198,7 +201,9 @@ void WriteLevel(const LevelPlan& plan) {
     Json list = Json::array();
     int row = 0;
     std::vector<float> rows;
-    for (float z = 10; z < L - 10; z += dice.Range(7.5f, 11.0f), ++row) {
+    float rowZ = 10;
+    while (rowZ < L - 10) {
+        const float z = rowZ;
         rows.push_back(z);
         float x = dice.Range(-1.8f, 1.8f);
         auto isWall = [&](int r) { return plan.wallEvery && r >= 0 && r % plan.wallEvery == plan.wallEvery - 1; };
@@ -260,6 +265,8 @@ void WriteLevel(const LevelPlan& plan) {
             break;
         }
         }
+        rowZ += dice.Range(7.5f, 11.0f);
+        ++row;
     }
     // Animated props: rotators on the road, propellers on posts beside it.
     // A rotator stands midway between two obstacle rows: its sweep and a row together would close
@@ -290,19 +297,23 @@ void WriteLevel(const LevelPlan& plan) {
         list.push_back(mast);
     }
     // Signs and trees beside the road.
-    for (float z = 14; z < L; z += 24) {
+    for (int k = 0; 14.0f + 24.0f * static_cast<float>(k) < L; ++k) {
+        const float z = 14.0f + 24.0f * static_cast<float>(k);
         float side = static_cast<int>(z) % 2 ? 1.0f : -1.0f;
         list.push_back(Place(g_id++, "Sign", vec3(side * 5.2f, 0, z), side > 0 ? 160 : 200));
     }
-    for (float z = -4; z < L + 20; z += dice.Range(3.0f, 4.5f))
+    float treeZ = -4;
+    while (treeZ < L + 20) {
         for (int side = -1; side <= 1; side += 2)
             if (dice.Next() < 0.7f) {
-                Json tree =
-                    MeshObject("Tree", "Tree", "Level", vec3(side * dice.Range(7.2f, 10.5f), 0, z + dice.Range(-1, 1)),
-                               vec3(0, dice.Range(0, 360), 0), R(dice.Range(0.9f, 1.3f)));
+                Json tree = MeshObject("Tree", "Tree", "Level",
+                                       vec3(side * dice.Range(7.2f, 10.5f), 0, treeZ + dice.Range(-1, 1)),
+                                       vec3(0, dice.Range(0, 360), 0), R(dice.Range(0.9f, 1.3f)));
                 const vec3 at(tree["position"][0].get<float>(), 0, tree["position"][2].get<float>());
                 if (!OnLegs(plan, at)) list.push_back(tree);
             }
+        treeZ += dice.Range(3.0f, 4.5f);
+    }
     FieldsAndPaintedProps(plan, list);
     // The turns after the straight road, and the finish at the end of the last leg.
     Json route = Route(plan, list);
