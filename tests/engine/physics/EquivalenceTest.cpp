@@ -215,7 +215,7 @@ TEST_F(PhysicsEquivalence, TheCrowdWorkloadFindsTheSameHitsWithAndWithoutSnapsho
 // Crates falling through zones, a kinematic probe and a walker sweeping across them, and changes
 // on the way: layer changes, the layer matrix changed and changed back, a zone switched off and
 // on, a zone moved, a crate destroyed, a crate taken into another body, a stone given a body, a
-// crate dropped into a zone once the probe stands still. After
+// crate dropped into a zone once the probe stands still, crates among a cluster of zones. After
 // every step the pairs kept from the step before match the pairs found afresh.
 TEST_F(PhysicsEquivalence, TriggerPairsKeptFromTheLastStepMatchPairsFoundAfresh) {
     PhysicsWorld& world = PhysicsWorld::Get();
@@ -229,6 +229,10 @@ TEST_F(PhysicsEquivalence, TriggerPairsKeptFromTheLastStepMatchPairsFoundAfresh)
         c.SetTrigger(true);
         c.Owner().AddComponent<test::TriggerRecorder>();
         zones.push_back(&c.Owner());
+    }
+    for (int i = 0; i < 6; ++i) { // a cluster of small zones: more than a crate keeps at hand
+        auto& z = test::Sphere("Cluster" + std::to_string(i), {5.2f + static_cast<float>(i) * 0.15f, 0.5f, 0}, 0.6f);
+        z.SetTrigger(true);
     }
     Random::InitState(11);
     for (int i = 0; i < 24; ++i) {
@@ -289,4 +293,5 @@ TEST_F(PhysicsEquivalence, TriggerPairsKeptFromTheLastStepMatchPairsFoundAfresh)
     EXPECT_EQ(count("Stone.Enter(Zone0)"), 2);
     EXPECT_EQ(count("Stone.Exit(Zone0)"), 1);
     EXPECT_EQ(count("Zone1.Enter(Late)"), 1);
+    EXPECT_GE(count(".Enter(Cluster"), 6);
 }
