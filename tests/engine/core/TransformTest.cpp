@@ -1,6 +1,7 @@
 #include "engine/core/Core.h"
 
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 using namespace engine;
 
@@ -70,6 +71,26 @@ TEST(TransformMath, PointDirectionAndVectorConversions) {
     ExpectNear(t.InverseTransformPoint(t.TransformPoint({0.5f, -1, 2})), {0.5f, -1, 2});
     ExpectNear(t.InverseTransformDirection({1, 0, 0}), {0, 0, 1});
     ExpectNear(t.InverseTransformVector({2, 0, 0}), {0, 0, 1});
+}
+
+TEST(TransformMath, WorldMatrixIsTranslationTimesRotationTimesScaleDownTheHierarchy) {
+    auto& p = SceneObject::Create("P").GetTransform();
+    auto& c = SceneObject::Create("C").GetTransform();
+    c.SetParent(&p, false);
+    p.SetLocalPosition({1, -2, 3});
+    p.SetLocalEulerAngles({10, 70, -20});
+    p.SetLocalScale({2, 0.5f, 3});
+    c.SetLocalPosition({-0.5f, 4, 1});
+    c.SetLocalEulerAngles({-30, 15, 45});
+    c.SetLocalScale({1, 2, 0.25f});
+    auto trs = [](const Transform& t) {
+        return glm::translate(Mat4(1), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+               glm::scale(Mat4(1), t.LocalScale());
+    };
+    const Mat4 expected = trs(p) * trs(c);
+    const Mat4& world = c.LocalToWorldMatrix();
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) EXPECT_NEAR(world[col][row], expected[col][row], 1e-5f) << col << row;
 }
 
 TEST(TransformMath, VersionCountsWorldChangesIncludingParents) {
