@@ -26,6 +26,7 @@ void BM_LoadLevel(benchmark::State& state) {
         if (!SceneManager::LoadSceneNow(scene)) state.SkipWithError("the level does not load");
         World::Get().Tick(0);
     }
+    World::Get().Reset(); // the level goes before the statics it registered with are destroyed at exit
 }
 BENCHMARK(BM_LoadLevel)->DenseRange(1, 12)->Unit(benchmark::kMillisecond);
 
