@@ -134,7 +134,8 @@ TEST(CombatScenario, ShotsAndHitsVibrateThePhoneOnlyWhileVibrationIsOn) {
 // Steering badly loses every shipped level by fighting: the crowd walks straight up the middle of
 // the road, past the bystanders waiting at its edges, into each group of enemies. On the first
 // level and the fourth, whose last pack a straight walk slips past, it stops in front of that pack
-// instead. (Steering well wins them all: the bot's runs, Posse.BotWinsEveryLevel.)
+// instead. The blows take members one at a time, and the level is lost once. (Steering well wins
+// them all: the bot's runs, Posse.BotWinsEveryLevel.)
 struct BadSteering {
     int level;
     double stopAt; ///< when the crowd stops walking (s); 0: it walks on to the end
@@ -147,10 +148,26 @@ TEST_P(SteeringBadly, LosesTheLevelToItsEnemies) {
     test::TempDir data;
     GameRun run(data.Path(), WalkUp(c.stopAt > 0 ? c.stopAt : 200), 1080, 1920, "Level_" + std::to_string(c.level));
     ASSERT_TRUE(run.Boot());
+    int finishes = 0;
+    const uint64_t token = GameManager::LevelFinished.Add([&](bool, int, int) { ++finishes; });
+    auto members = [&] {
+        auto crowd = run.Report()["crowd"];
+        return crowd.is_null() ? 0 : crowd["members"].get<int>();
+    };
     auto ended = [&] { return run.Report()["state"] == "lost" || run.Report()["state"] == "won"; };
-    while (run.Elapsed() < 150 && !ended()) run.RunUntil(run.Elapsed() + 0.5);
+    int last = 0, fallen = 0;
+    while (run.Elapsed() < 150 && !ended()) {
+        run.RunUntil(run.Elapsed() + 0.5);
+        const int now = members();
+        if (now < last) fallen += last - now;
+        last = now;
+    }
+    run.RunUntil(run.Elapsed() + 3); // the result window: nothing ends the level a second time
+    GameManager::LevelFinished.Remove(token);
     auto report = run.Report();
     EXPECT_EQ(report["state"], "lost") << "level " << c.level;
+    EXPECT_EQ(finishes, 1) << "level " << c.level;
+    EXPECT_GE(fallen, 2) << "level " << c.level;         // the blows took members before the last one fell
     EXPECT_GE(report["enemies"]["alive"].get<int>(), 1); // and enemies outlived it
 }
 
