@@ -37,6 +37,10 @@ public:
 
     /// Serialized fields, declared once: drives scene loading, template copies and tools.
     virtual void Fields(FieldVisitor&) {}
+    /// Template copies: a type whose fields hold only values and assets (no references to remap)
+    /// may copy them from `original`, a component of its own type, and return true, which skips
+    /// the slower trip through Fields. The result must equal that trip's.
+    virtual bool CopyFieldsFrom(const Component& /*original*/) { return false; }
     /// Methods that animation clips call by name (see EventMethods.h); listed once per type.
     virtual void Events(EventMethods&) {}
 

@@ -88,6 +88,19 @@ void ParticleSystem::Fields(FieldVisitor& v) {
     v("randomSeed", randomSeed);
 }
 
+bool ParticleSystem::CopyFieldsFrom(const Component& original) {
+    // Every pooled bullet carries several systems: copying their curves as values keeps a level's
+    // load from spending most of its copy time writing and reading them as JSON. Same list as Fields.
+    const auto& o = static_cast<const ParticleSystem&>(original);
+    main = o.main;
+    emission = o.emission;
+    shape = o.shape;
+    overLifetime = o.overLifetime;
+    material = o.material;
+    randomSeed = o.randomSeed;
+    return true;
+}
+
 void ParticleSystem::OnEnable() {
     Reserve();
     haveLastWorld_ = false;

@@ -176,6 +176,7 @@ public:
     static const std::vector<ParticleSystem*>& Active();
 
     void Fields(FieldVisitor& v) override;
+    bool CopyFieldsFrom(const Component& original) override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -96,6 +96,7 @@ SceneObject& CopyDormant(const SceneObject& original, CopyMap* mapOut) {
     CopyObjects(original, nullptr, map, pairs, root);
     CopyCodec codec(map);
     for (auto [from, to] : pairs) {
+        if (to->CopyFieldsFrom(*from)) continue;
         nlohmann::json fields = WriteFields(*from, static_cast<FieldEncoder&>(codec));
         JsonFieldReader reader(fields, static_cast<FieldDecoder&>(codec));
         if (!reader.Read(*to))

@@ -1,7 +1,11 @@
 #include "engine/core/Core.h"
 #include "engine/graphics/ParticleSystem.h"
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/JsonFieldWriter.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 
@@ -252,4 +256,26 @@ TEST(ParticleSystem, AWorldSpaceTrailPlayedAgainAfterAJumpStartsWhereItIsThen) {
     World::Get().Tick(0.02);
     EXPECT_EQ(ps.ParticleCount(), 5);
     for (auto& p : ps.Particles()) EXPECT_GE(p.position.x, 50.0f);
+}
+
+// A copy takes every setting of the original: curves, gradient, shape, material, seed; written out,
+// the two read the same.
+TEST(ParticleSystem, ACopyHasEverySettingOfTheOriginal) {
+    auto& o = SceneObject::Create("Trail");
+    auto& ps = MakeSystem(o, 25, 0.4f, false);
+    ps.main.startSize = MinMaxCurve(0.1f, 0.3f);
+    ps.main.startSpeed = MinMaxCurve::FromCurve(AnimationCurve::EaseInOut(0, 2, 1, 0.5f), 1.5f);
+    ps.overLifetime.sizeEnabled = true;
+    ps.overLifetime.size = MinMaxCurve::FromCurve(AnimationCurve::Linear(0, 1, 1, 0));
+    ps.overLifetime.colorEnabled = true;
+    ps.overLifetime.drag = 0.25f;
+    ps.shape.shape = EmitShape::Sphere;
+    ps.material = std::make_shared<Material>();
+    ps.randomSeed = 77;
+    auto* copy = Instantiate(ps, nullptr);
+    ASSERT_TRUE(copy);
+    FieldEncoder encoder;
+    EXPECT_EQ(WriteFields(*copy, encoder), WriteFields(ps, encoder));
+    EXPECT_EQ(copy->material, ps.material); // the asset is shared, not duplicated
+    EXPECT_EQ(copy->overLifetime.size.curveMax.Length(), 2);
 }
