@@ -34,4 +34,20 @@ private:
     Vec4 border_{0};
 };
 
+/// A nine-slice border (left, bottom, right, top) fitted into a rect of `size`, both in the same
+/// units: borders that do not fit shrink together, keeping their proportion.
+inline Vec4 FitSliceBorder(Vec4 b, Vec2 size) {
+    if (b.x + b.z > size.x && b.x + b.z > 0) {
+        const float k = size.x / (b.x + b.z);
+        b.x *= k;
+        b.z *= k;
+    }
+    if (b.y + b.w > size.y && b.y + b.w > 0) {
+        const float k = size.y / (b.y + b.w);
+        b.y *= k;
+        b.w *= k;
+    }
+    return b;
+}
+
 } // namespace engine

@@ -58,18 +58,8 @@ void Image::AddSliced(UiMesh& mesh, Vec2 min, Vec2 max, Vec4 uv) const {
     const float tw = tex && tex->Width() > 0 ? static_cast<float>(tex->Width()) : 1.0f;
     const float th = tex && tex->Height() > 0 ? static_cast<float>(tex->Height()) : 1.0f;
     const Vec2 size = max - min;
-    float bl = b.x, bb = b.y, br = b.z, bt = b.w;
-    // Borders that do not fit shrink together, keeping their proportion.
-    if (bl + br > size.x && bl + br > 0) {
-        float k = size.x / (bl + br);
-        bl *= k;
-        br *= k;
-    }
-    if (bb + bt > size.y && bb + bt > 0) {
-        float k = size.y / (bb + bt);
-        bb *= k;
-        bt *= k;
-    }
+    const Vec4 fit = FitSliceBorder(b, size);
+    const float bl = fit.x, bb = fit.y, br = fit.z, bt = fit.w;
     const float xs[4] = {min.x, min.x + bl, max.x - br, max.x};
     const float ys[4] = {min.y, min.y + bb, max.y - bt, max.y};
     const float us[4] = {uv.x, uv.x + b.x / tw, uv.z - b.z / tw, uv.z};

@@ -540,19 +540,9 @@ void GlesRenderer::AppendSprite(const SpriteDraw& d) {
     const float tw = tex && tex->Width() > 0 ? static_cast<float>(tex->Width()) : 1.0f;
     const float th = tex && tex->Height() > 0 ? static_cast<float>(tex->Height()) : 1.0f;
     if (d.mode == SpriteDrawMode::Sliced) {
-        Vec4 b = sp->Border(); // left, bottom, right, top (pixels)
-        float bl = b.x / ppu, bb = b.y / ppu, br = b.z / ppu, bt = b.w / ppu;
-        // Borders that do not fit shrink together, keeping their proportion.
-        if (bl + br > size.x && bl + br > 0) {
-            float k = size.x / (bl + br);
-            bl *= k;
-            br *= k;
-        }
-        if (bb + bt > size.y && bb + bt > 0) {
-            float k = size.y / (bb + bt);
-            bb *= k;
-            bt *= k;
-        }
+        const Vec4 b = sp->Border(); // left, bottom, right, top (pixels)
+        const Vec4 fit = FitSliceBorder(b / ppu, size);
+        const float bl = fit.x, bb = fit.y, br = fit.z, bt = fit.w;
         const float xs[4] = {x0, x0 + bl, x0 + size.x - br, x0 + size.x};
         const float ys[4] = {y0, y0 + bb, y0 + size.y - bt, y0 + size.y};
         const float us[4] = {uv.x, uv.x + b.x / tw, uv.z - b.z / tw, uv.z};
